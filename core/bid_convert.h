@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/bid_header.h"
+#include "core/shared_values.h"
+#include "core/unique_fd.h"
+
+#include <functional>
+#include <string>
+
+namespace tavo {
+
+enum class ConvertOutcome {
+    Converted,
+    NoFile,     // BidFileName was empty: nothing done, nothing to report
+    NotBidFile, // the header was refused: "BIDﾌｧｲﾙではありません"
+    Unreadable, // missing, not a regular file, too short, or the output could not be written
+};
+
+// A BID file whose header has been accepted and whose length holds all its rows.
+struct OpenedBid {
+    UniqueFd fd;
+    BidLayout layout;
+};
+
+// Opens and checks a BID file without writing anything. outcome is Converted when the file
+// can be converted.
+struct BidCheck {
+    ConvertOutcome outcome = ConvertOutcome::Unreadable;
+    OpenedBid bid;
+};
+BidCheck openBidFile(const std::string& path);
+
+// Writes the BMP picture of an opened BID file to outFd from its first byte on, front to back,
+// so outFd may be a pipe. Buffers stay a few MiB whatever the size of the picture.
+bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor,
+              std::uint32_t paletteForeColor, int outFd);
+
+// Converts BidFileName into the temporary picture TempFolder + TempFileName and sets
+// PictureWidth and PictureHeight. Nothing is touched unless the file is accepted; a failure
+// while writing leaves the earlier temporary picture as it was. onAccepted runs once the file
+// has been accepted and before writing starts (the busy period begins there).
+ConvertOutcome ConvertBidFile(SharedValues& values,
+                              const std::function<void()>& onAccepted = {});
+
+} // namespace tavo

@@ -1,0 +1,56 @@
+#include "core/unique_fd.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace tavo {
+
+void UniqueFd::reset(int fd) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = fd;
+}
+
+bool UniqueFd::close() {
+    if (m_fd < 0) {
+        return true;
+    }
+    const int result = ::close(std::exchange(m_fd, -1));
+    return result == 0;
+}
+
+bool preadFully(int fd, void* buffer, std::size_t size, off_t offset) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, out, size, offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        out += got;
+        size -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+bool writeFully(int fd, const void* buffer, std::size_t size) {
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, in, size);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        in += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+} // namespace tavo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/gdi/mono_bitmap.h"
+#include "platform/gdi/zoom.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tavo::gdi {
+
+// Expands the part rect of a picture into 32-bit pixels for the screen, one colour for
+// background and one for foreground (any byte order; they are copied as they are).
+// out receives rect.h rows of rect.w pixels, outStride pixels apart. rect lies inside the
+// picture. Cost follows rect, not the picture.
+void expandMono(const MonoBitmap& picture, IntRect rect, std::uint32_t back, std::uint32_t fore,
+                std::uint32_t* out, std::size_t outStride);
+void expandZoomed(const ZoomedBitmap& picture, IntRect rect, std::uint32_t back,
+                  std::uint32_t fore, std::uint32_t* out, std::size_t outStride);
+
+} // namespace tavo::gdi

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tavo::gdi {
+
+// A picture of one bit a pixel: rows top first, the most significant bit of a byte is the
+// leftmost pixel, 1 is a foreground pixel (palette entry 1) and 0 a background pixel.
+struct MonoBitmap {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::size_t stride = 0; // bytes per row, at least (width + 7) / 8
+    std::vector<std::uint8_t> bits;
+
+    static MonoBitmap blank(std::int32_t width, std::int32_t height);
+
+    const std::uint8_t* row(std::int32_t y) const { return bits.data() + std::size_t(y) * stride; }
+    std::uint8_t* row(std::int32_t y) { return bits.data() + std::size_t(y) * stride; }
+    bool pixel(std::int32_t x, std::int32_t y) const {
+        return (row(y)[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    void setPixel(std::int32_t x, std::int32_t y, bool foreground);
+};
+
+// A rectangle in pixels; w and h may be zero (empty).
+struct IntRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    friend bool operator==(const IntRect&, const IntRect&) = default;
+};
+
+} // namespace tavo::gdi

@@ -1,0 +1,11 @@
+#include "core/bid_header.h"
+
+#include <gtest/gtest.h>
+
+namespace tavo {
+namespace {
+
+TEST(HeaderNumber, Placeholder) { EXPECT_EQ(headerNumber("12"), 12); }
+
+} // namespace
+} // namespace tavo
