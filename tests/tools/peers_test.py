@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""Other programs read our BMP files: ImageMagick, netpbm's bmptopnm, Pillow and Qt's reader
+must each give exactly the pixels of the BID source, in the palette's colours."""
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+BIDTOBMP, QT_READER = sys.argv[1], sys.argv[2]
+TEST_PAGE = "/usr/share/cups/data/default-testpage.pdf"
+
+
+def write_bid(path, width, height, rows):
+    line = b"%5d%4d Bit Image Data" % (width, height)
+    with open(path, "wb") as f:
+        f.write(line.ljust(32, b"\r") + rows)
+
+
+def expected_pixels(width, height, rows, back, fore):
+    """The picture as BMP readers must see it: the rounded width, row by row from the top."""
+    rounded = (width + 7) // 8 * 8
+    row_bytes = rounded // 8
+    out = []
+    for y in range(height):
+        row = rows[y * row_bytes:(y + 1) * row_bytes]
+        for x in range(rounded):
+            out.append(fore if row[x >> 3] & (0x80 >> (x & 7)) else back)
+    return rounded, height, out
+
+
+def pnm_header(data):
+    """The header fields of a binary PNM and where its raster starts."""
+    tokens, at = [], 0
+    while len(tokens) < (3 if data[:2] == b"P4" else 4):
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        tokens.append(data[start:at])
+    return tokens, at + 1
+
+
+def parse_pnm(data):
+    """Any of P4, P5, P6 as (width, height, [(r, g, b)])."""
+    tokens, at = pnm_header(data)
+    kind, w, h = tokens[0], int(tokens[1]), int(tokens[2])
+    body = data[at:]
+    if kind == b"P4":
+        stride = (w + 7) // 8
+        return w, h, [(0, 0, 0) if body[y * stride + (x >> 3)] & (0x80 >> (x & 7)) else (255, 255, 255)
+                      for y in range(h) for x in range(w)]
+    scale = 255 // int(tokens[3])  # ImageMagick writes two-colour pictures with maxval 1
+    if kind == b"P5":
+        return w, h, [(v * scale,) * 3 for v in body[:w * h]]
+    return w, h, [tuple(v * scale for v in body[i:i + 3]) for i in range(0, 3 * w * h, 3)]
+
+
+def read_pillow(path):
+    img = Image.open(path).convert("RGB")
+    return img.width, img.height, list(img.getdata())
+
+
+def read_imagemagick(path):
+    return parse_pnm(subprocess.run(["convert-im6.q16", path, "ppm:-"], check=True,
+                                    capture_output=True).stdout)
+
+
+def read_netpbm(path):
+    return parse_pnm(subprocess.run(["bmptopnm", path], check=True, capture_output=True).stdout)
+
+
+def read_qt(path):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    return parse_pnm(subprocess.run([QT_READER, path], check=True, capture_output=True,
+                                    env=env).stdout)
+
+
+READERS = {"ImageMagick": read_imagemagick, "netpbm": read_netpbm, "Pillow": read_pillow,
+           "Qt": read_qt}
+
+
+def document_page(folder):
+    """A real page (CUPS's test page) rendered to one bit by ghostscript: a PBM's raster is a
+    BID's rows."""
+    pbm = os.path.join(folder, "page.pbm")
+    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r100",
+                    "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + pbm, TEST_PAGE], check=True)
+    data = open(pbm, "rb").read()
+    tokens, at = pnm_header(data)
+    return int(tokens[1]), int(tokens[2]), data[at:]
+
+
+def main():
+    rng = random.Random(7)
+    failures = passes = 0
+    with tempfile.TemporaryDirectory() as folder:
+        cases = []
+        for w, h in [(24, 5), (63, 7), (64, 3), (96, 1), (9, 9)]:
+            rounded = (w + 7) // 8 * 8
+            cases.append(("%dx%d" % (w, h), w, h, bytes(rng.randrange(256) for _ in range(rounded // 8 * h))))
+        cases.append(("document page", *document_page(folder)))
+        palettes = [("black on white", None, (255, 255, 255), (0, 0, 0)),
+                    ("blue on red", ("ff0000", "0000ff"), (255, 0, 0), (0, 0, 255))]
+        for name, w, h, rows in cases:
+            bid = os.path.join(folder, "in.bid")
+            write_bid(bid, w, h, rows)
+            for pname, colours, back, fore in palettes:
+                bmp = os.path.join(folder, "out.bmp")
+                args = [BIDTOBMP] + (["--back", colours[0], "--fore", colours[1]] if colours else [])
+                subprocess.run(args + [bid, bmp], check=True)
+                want = expected_pixels(w, h, rows, back, fore)
+                for reader, read in READERS.items():
+                    got = read(bmp)
+                    label = "%s, %s, read by %s" % (name, pname, reader)
+                    if got == want:
+                        passes += 1
+                        print("ok - " + label)
+                    else:
+                        failures += 1
+                        print("FAILED - %s: got %dx%d, want %dx%d" % (label, got[0], got[1], want[0], want[1]))
+    print("%d passed, %d failed" % (passes, failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
