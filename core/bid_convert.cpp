@@ -4,16 +4,46 @@
 #include "core/temp_bmp.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <vector>
 
 namespace tavo {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = std::size_t(4) << 20;
+// Small enough to stay in the cache between reading and writing.
+constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
+constexpr std::size_t kMaxPieces = std::min<std::size_t>(IOV_MAX, 1024);
+
+// Writes the pieces in order, resuming after partial writes.
+bool writePieces(int fd, std::vector<iovec>& pieces) {
+    std::size_t first = 0;
+    while (first < pieces.size()) {
+        const int count = int(std::min(kMaxPieces, pieces.size() - first));
+        ssize_t put = ::writev(fd, pieces.data() + first, count);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        while (put > 0) {
+            iovec& piece = pieces[first];
+            const auto used = std::min<std::size_t>(std::size_t(put), piece.iov_len);
+            piece.iov_base = static_cast<char*>(piece.iov_base) + used;
+            piece.iov_len -= used;
+            put -= ssize_t(used);
+            if (piece.iov_len == 0) {
+                ++first;
+            }
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -51,12 +81,14 @@ bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor,
         return false;
     }
     // The BMP holds the rows bottom-up: take the BID rows in chunks from the end of the file
-    // and put each chunk out reversed, so the output is written front to back.
+    // and write each chunk's rows in reverse, each followed by its fill, straight from the
+    // read buffer, so the output goes front to back without another copy.
     const std::size_t rowBytes = layout.rowBytes;
-    const std::size_t padded = layout.paddedRow;
-    const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkBytes / padded);
+    const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkBytes / rowBytes);
     std::vector<std::uint8_t> in(rowsPerChunk * rowBytes);
-    std::vector<std::uint8_t> out(rowsPerChunk * padded, kRowFillByte);
+    static std::uint8_t fill[3] = {kRowFillByte, kRowFillByte, kRowFillByte};
+    std::vector<iovec> pieces;
+    pieces.reserve(rowsPerChunk * 2);
     std::size_t end = std::size_t(layout.height); // rows [begin, end) of the BID, top = 0
     while (end > 0) {
         const std::size_t begin = end > rowsPerChunk ? end - rowsPerChunk : 0;
@@ -65,10 +97,14 @@ bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor,
         if (!preadFully(bid.fd.get(), in.data(), rows * rowBytes, at)) {
             return false;
         }
-        for (std::size_t k = 0; k < rows; ++k) {
-            std::memcpy(out.data() + k * padded, in.data() + (rows - 1 - k) * rowBytes, rowBytes);
+        pieces.clear();
+        for (std::size_t k = rows; k-- > 0;) {
+            pieces.push_back({in.data() + k * rowBytes, rowBytes});
+            if (layout.fillBytes > 0) {
+                pieces.push_back({fill, layout.fillBytes});
+            }
         }
-        if (!writeFully(outFd, out.data(), rows * padded)) {
+        if (!writePieces(outFd, pieces)) {
             return false;
         }
         end = begin;
