@@ -14,7 +14,7 @@ namespace tavo::gdi {
 // picture. Cost follows rect, not the picture.
 void expandMono(const MonoBitmap& picture, IntRect rect, std::uint32_t back, std::uint32_t fore,
                 std::uint32_t* out, std::size_t outStride);
-void expandZoomed(const ZoomedBitmap& picture, IntRect rect, std::uint32_t back,
-                  std::uint32_t fore, std::uint32_t* out, std::size_t outStride);
+void expandZoomed(const ZoomedBitmap& picture, IntRect rect, std::uint32_t back, std::uint32_t fore,
+                  std::uint32_t* out, std::size_t outStride);
 
 } // namespace tavo::gdi

@@ -8,14 +8,18 @@ namespace tavo::gdi {
 
 // A picture of one bit a pixel: rows top first, the most significant bit of a byte is the
 // leftmost pixel, 1 is a foreground pixel (palette entry 1) and 0 a background pixel.
+// Bits right of the last pixel of a row are kept zero by everything in this folder, but are
+// never read as pixels, so a picture loaded with other padding works as well.
 struct MonoBitmap {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::size_t stride = 0; // bytes per row, at least (width + 7) / 8
     std::vector<std::uint8_t> bits;
 
+    // All background. Rows are padded to whole 64-bit words; a size below 0 counts as 0.
     static MonoBitmap blank(std::int32_t width, std::int32_t height);
 
+    bool empty() const { return width <= 0 || height <= 0; }
     const std::uint8_t* row(std::int32_t y) const { return bits.data() + std::size_t(y) * stride; }
     std::uint8_t* row(std::int32_t y) { return bits.data() + std::size_t(y) * stride; }
     bool pixel(std::int32_t x, std::int32_t y) const {
@@ -33,5 +37,8 @@ struct IntRect {
     bool empty() const { return w <= 0 || h <= 0; }
     friend bool operator==(const IntRect&, const IntRect&) = default;
 };
+
+// The overlap of two rectangles; empty (all zero) when they do not overlap.
+IntRect intersected(const IntRect& a, const IntRect& b);
 
 } // namespace tavo::gdi

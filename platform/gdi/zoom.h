@@ -11,13 +11,23 @@ namespace tavo::gdi {
 // so it is the background colour, the foreground colour, or (when it combines both) their AND.
 // anyFore marks the pixels that combine at least one foreground pixel, anyBack those that
 // combine at least one background pixel. Pixels outside every copy are background.
+// anyBack stays empty (0 x 0) as long as no pixel combines both kinds, as after enlarging or
+// copying at natural size: then it stands for the complement of anyFore and the picture costs
+// one bit a pixel. The first reducing copy fills it in.
 struct ZoomedBitmap {
     std::int32_t width = 0;
     std::int32_t height = 0;
     MonoBitmap anyFore;
     MonoBitmap anyBack;
 
+    // All background, with an empty anyBack.
     static ZoomedBitmap blank(std::int32_t width, std::int32_t height);
+    bool hasBackPlane() const { return !anyBack.bits.empty(); }
+    // Fills in anyBack as the complement of anyFore if it is empty.
+    void makeBackPlane();
+    bool anyBackAt(std::int32_t x, std::int32_t y) const {
+        return hasBackPlane() ? anyBack.pixel(x, y) : !anyFore.pixel(x, y);
+    }
     // The colour of a pixel; the colours may be in either byte order.
     std::uint32_t colour(std::int32_t x, std::int32_t y, std::uint32_t back,
                          std::uint32_t fore) const;
@@ -28,7 +38,8 @@ struct ZoomedBitmap {
 // Pixel mapping: destination column dstRect.x + i (0 <= i < dstRect.w) combines the source
 // columns srcRect.x + [i * sw / dw, max(that + 1, (i + 1) * sw / dw)) with integer division,
 // and the same for rows; source pixels outside src are left out, and a destination pixel
-// with none left is not written.
+// with none left is not written. A rectangle of zero or negative width or height copies
+// nothing (no mirroring).
 void stretchMono(ZoomedBitmap& dst, IntRect dstRect, const MonoBitmap& src, IntRect srcRect,
                  IntRect clip);
 
@@ -37,16 +48,22 @@ void stretchMono(ZoomedBitmap& dst, IntRect dstRect, const MonoBitmap& src, IntR
 // TileRows = H / clientHeight + 1 rows, and every tile is stretch-copied with its own
 // rectangles (see zoomTile), in rows from the top and columns from the left.
 // The result is round(W * Z) x round(H * Z) pixels (halves to even).
-// A client size below 1 counts as 1.
+// A client size below 1 counts as 1; a factor that is not a positive number gives an empty
+// result.
 struct ZoomTile {
     IntRect src;
     IntRect dst;
-    IntRect own; // the destination pixels whose final value comes from this tile's copy
+    // The pixels of the tile's own cell (from its corner to the next tile's corner) that its
+    // copy writes. No later copy touches them, so they keep this copy's pixels. Apart from
+    // these, a copy's pixels survive only where later copies leave a gap, which happens
+    // when rounding makes a copy end a pixel short of the next corner or of the far edge
+    // (tiny tiles, odd sizes); zoomPicture reproduces those pixels too.
+    IntRect own;
 };
 struct ZoomPlan {
     std::int32_t columns = 0;
     std::int32_t rows = 0;
-    std::int32_t width = 0;  // destination size
+    std::int32_t width = 0; // destination size
     std::int32_t height = 0;
 };
 ZoomPlan zoomPlan(std::int32_t width, std::int32_t height, std::int32_t clientWidth,
@@ -59,6 +76,8 @@ ZoomPlan zoomPlan(std::int32_t width, std::int32_t height, std::int32_t clientWi
 //   dst = (twz * (c - 1), thz * (r - 1), twz * c, thz * r).
 ZoomTile zoomTile(const ZoomPlan& plan, std::int32_t width, std::int32_t height, float zoom,
                   std::int32_t column, std::int32_t row);
+// The picture after every tile's copy in order, into a blank round(W * Z) x round(H * Z)
+// picture. Each destination pixel is computed once, from the copy that writes it last.
 ZoomedBitmap zoomPicture(const MonoBitmap& picture, std::int32_t clientWidth,
                          std::int32_t clientHeight, float zoom);
 
