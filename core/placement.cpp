@@ -1,0 +1,120 @@
+#include "core/placement.h"
+
+#include "core/settings.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace tavo {
+
+namespace {
+
+constexpr std::uint32_t kDefaultBackColor = 0x00FFFFFF; // white
+constexpr std::uint32_t kDefaultForeColor = 0x00000000; // black
+constexpr std::uint32_t kLargestColor = 0x00FFFFFF;
+
+std::string read(const SettingsAccess& settings, const char* key) {
+    return settings.read ? settings.read(kSettingsSection, key) : std::string();
+}
+
+void write(const SettingsAccess& settings, const char* key, long long value) {
+    if (settings.write) {
+        settings.write(kSettingsSection, key, std::to_string(value));
+    }
+}
+
+std::uint32_t colourOr(const std::string& text, std::uint32_t fallback) {
+    const auto number = settingNumber(text);
+    if (!number || *number < 0 || std::uint32_t(*number) > kLargestColor) {
+        return fallback;
+    }
+    return std::uint32_t(*number);
+}
+
+// Cuts one direction of the window to the screen. A window that would not show at all along
+// it (no size left, or wholly before the screen's start) takes the default instead.
+void fitToScreen(int& start, int& size, int screenSize) {
+    long long length = size;
+    if (length + start > screenSize) {
+        length = (long long)screenSize - start;
+    }
+    if (length <= 0 || length + start <= 0) {
+        start = kPlacementMargin;
+        length = (long long)screenSize - kPlacementMargin;
+    }
+    size = int(length);
+}
+
+} // namespace
+
+SettingsAccess profileSettings() {
+    return {ReadSetting, WriteSetting};
+}
+
+std::optional<int> settingNumber(const std::string& text) {
+    std::size_t begin = text.find_first_not_of(" \t");
+    std::size_t end = text.find_last_not_of(" \t");
+    if (begin == std::string::npos) {
+        return std::nullopt;
+    }
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end + 1;
+    if (*first == '+' && last - first > 1 && first[1] != '-') {
+        ++first;
+    }
+    int value = 0;
+    const auto [stop, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || stop != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwips screen,
+                                       SharedValues& values) {
+    values.PaletteBackColor = kDefaultBackColor;
+    values.PaletteForeColor = kDefaultForeColor;
+    WindowPlacement placement{kPlacementMargin, kPlacementMargin, screen.height - kPlacementMargin,
+                              screen.width - kPlacementMargin};
+
+    const std::string height = read(settings, "HEIGHT");
+    if (!height.empty()) {
+        placement.top = settingNumber(read(settings, "TOP")).value_or(placement.top);
+        placement.left = settingNumber(read(settings, "LEFT")).value_or(placement.left);
+        placement.height = settingNumber(height).value_or(placement.height);
+        placement.width = settingNumber(read(settings, "WIDTH")).value_or(placement.width);
+        const std::string back = read(settings, "BACK");
+        if (!back.empty()) {
+            values.PaletteBackColor = colourOr(back, kDefaultBackColor);
+            values.PaletteForeColor = colourOr(read(settings, "FORE"), kDefaultForeColor);
+        }
+        // Grown while the program runs; the exit stores the real placement.
+        write(settings, "TOP", (long long)placement.top + kPlacementMargin);
+        write(settings, "LEFT", (long long)placement.left + kPlacementMargin);
+        write(settings, "HEIGHT", (long long)placement.height + kPlacementMargin);
+        write(settings, "WIDTH", (long long)placement.width + kPlacementMargin);
+        fitToScreen(placement.top, placement.height, screen.height);
+        fitToScreen(placement.left, placement.width, screen.width);
+    }
+
+    values.DrawBackColor = swapRedBlue(values.PaletteBackColor);
+    values.DrawForeColor = swapRedBlue(values.PaletteForeColor);
+    return placement;
+}
+
+void savePlacement(const SettingsAccess& settings, const WindowPlacement& placement) {
+    write(settings, "TOP", placement.top);
+    write(settings, "LEFT", placement.left);
+    write(settings, "HEIGHT", placement.height);
+    write(settings, "WIDTH", placement.width);
+}
+
+void saveColours(const SettingsAccess& settings, const SharedValues& values) {
+    write(settings, "BACK", values.PaletteBackColor);
+    write(settings, "FORE", values.PaletteForeColor);
+    write(settings, "BUFBACK", values.DrawBackColor);
+    write(settings, "BUFFORE", values.DrawForeColor);
+}
+
+} // namespace tavo

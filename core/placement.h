@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/shared_values.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tavo {
+
+// How the placement rules reach the settings; profileSettings() gives the user's profile,
+// tests give a map.
+struct SettingsAccess {
+    std::function<std::string(const std::string& section, const std::string& key)> read;
+    std::function<void(const std::string& section, const std::string& key,
+                       const std::string& value)>
+        write;
+};
+SettingsAccess profileSettings();
+
+// The main window's outer rectangle, in twips.
+struct WindowPlacement {
+    int top = 0;
+    int left = 0;
+    int height = 0;
+    int width = 0;
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+struct ScreenTwips {
+    int width = 0;
+    int height = 0;
+};
+
+// The distance from the screen's edges the window keeps when nothing is restored; also what
+// start-up adds to the stored placement while the program runs.
+inline constexpr int kPlacementMargin = 320;
+
+// Start-up: restores the placement and the palette colours when the profile holds a height,
+// stores that placement grown by kPlacementMargin for the time the program runs, and cuts the
+// window to the screen; without a stored height the window keeps kPlacementMargin from the
+// top-left and is as much short of the screen's size. Values that are not whole numbers, and
+// colours outside 0..0xFFFFFF, count as absent: their defaults are used. A window that would
+// lie wholly off the screen along one direction takes the default placement along it.
+// The drawing colours become the screen-order forms of the palette colours, so the work
+// surface shows the picture's own colours.
+WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwips screen,
+                                       SharedValues& values);
+
+// Exit: stores TOP, LEFT, HEIGHT and WIDTH, in this order.
+void savePlacement(const SettingsAccess& settings, const WindowPlacement& placement);
+
+// The colour window's "remember": BACK, FORE, BUFBACK and BUFFORE, in this order.
+void saveColours(const SettingsAccess& settings, const SharedValues& values);
+
+// A stored whole number: optional blanks, an optional sign and decimal digits that fit in 32
+// bits; nothing for anything else, the empty string included.
+std::optional<int> settingNumber(const std::string& text);
+
+} // namespace tavo

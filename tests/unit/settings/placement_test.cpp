@@ -1,0 +1,153 @@
+#include "core/placement.h"
+#include "core/settings.h"
+#include "profile_fixture.h"
+
+#include <vector>
+
+namespace tavo {
+namespace {
+
+const ScreenTwips kScreen{19200, 10800};
+
+} // namespace
+
+void PrintTo(const WindowPlacement& p, std::ostream* out) {
+    *out << "top " << p.top << " left " << p.left << " height " << p.height << " width " << p.width;
+}
+
+namespace {
+
+class PlacementTest : public test::ProfileTest {
+protected:
+    SharedValues values;
+    WindowPlacement restore(ScreenTwips screen = kScreen) {
+        return restoreStartUpSettings(profileSettings(), screen, values);
+    }
+    std::string stored(const char* key) { return ReadSetting("TAVO", key); }
+};
+
+TEST_F(PlacementTest, FirstRunKeepsTheMarginAndWritesNothing) {
+    values.DrawBackColor = 0x123456;
+    EXPECT_EQ(restore(), (WindowPlacement{320, 320, 10800 - 320, 19200 - 320}));
+    EXPECT_EQ(values.PaletteBackColor, 0xFFFFFFu);
+    EXPECT_EQ(values.PaletteForeColor, 0u);
+    EXPECT_EQ(values.DrawBackColor, 0xFFFFFFu);
+    EXPECT_EQ(values.DrawForeColor, 0u);
+    EXPECT_FALSE(std::filesystem::exists(iniPath()));
+}
+
+TEST_F(PlacementTest, SecondRunRestoresTheExitPlacementAndStoresItGrownWhileRunning) {
+    savePlacement(profileSettings(), {1000, 2000, 6000, 9000});
+    EXPECT_EQ(profileText(), "[TAVO]\nTOP=1000\nLEFT=2000\nHEIGHT=6000\nWIDTH=9000\n");
+    EXPECT_EQ(restore(), (WindowPlacement{1000, 2000, 6000, 9000}));
+    EXPECT_EQ(profileText(), "[TAVO]\nTOP=1320\nLEFT=2320\nHEIGHT=6320\nWIDTH=9320\n");
+}
+
+TEST_F(PlacementTest, CutsTheWindowToTheScreen) {
+    writeProfile("[TAVO]\nTOP=500\nLEFT=600\nHEIGHT=400\nWIDTH=900\n");
+    EXPECT_EQ(restore({1000, 720}), (WindowPlacement{500, 600, 220, 400}));
+    // The stored values grow from the restored ones, not from the cut ones.
+    EXPECT_EQ(stored("HEIGHT"), "720");
+    EXPECT_EQ(stored("WIDTH"), "1220");
+}
+
+TEST_F(PlacementTest, AWindowThatWouldNotShowTakesTheDefaultAlongThatDirection) {
+    struct Case {
+        const char* profile;
+        WindowPlacement expected;
+    };
+    const Case cases[] = {
+        // Below the bottom edge: no height left after the cut.
+        {"TOP=800\nLEFT=100\nHEIGHT=400\nWIDTH=500", {320, 100, 400, 500}},
+        // Wholly above the top edge and beyond the right edge.
+        {"TOP=-900\nLEFT=1000\nHEIGHT=400\nWIDTH=500", {320, 320, 400, 680}},
+        {"TOP=0\nLEFT=0\nHEIGHT=-5\nWIDTH=0", {320, 320, 400, 680}},
+    };
+    for (const Case& c : cases) {
+        writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
+        EXPECT_EQ(restore({1000, 720}), c.expected) << c.profile;
+    }
+}
+
+TEST_F(PlacementTest, ColoursComeBackOnlyWithAHeightAndABack) {
+    struct Case {
+        const char* profile;
+        std::uint32_t back, fore;
+    };
+    const Case cases[] = {
+        {"HEIGHT=5000\nFORE=255", 0xFFFFFF, 0}, // HEIGHT without BACK
+        {"BACK=255\nFORE=65280", 0xFFFFFF, 0},  // BACK without HEIGHT
+        {"HEIGHT=5000\nBACK=255\nFORE=65280", 255, 65280},
+        {"HEIGHT=5000\nBACK=255", 255, 0},                    // FORE absent: black
+        {"HEIGHT=5000\nBACK=16777216\nFORE=-1", 0xFFFFFF, 0}, // no colours
+        {"HEIGHT=5000\nBACK=blue\nFORE=12ab", 0xFFFFFF, 0},
+    };
+    for (const Case& c : cases) {
+        writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
+        restore();
+        EXPECT_EQ(values.PaletteBackColor, c.back) << c.profile;
+        EXPECT_EQ(values.PaletteForeColor, c.fore) << c.profile;
+        EXPECT_EQ(values.DrawBackColor, swapRedBlue(c.back)) << c.profile;
+        EXPECT_EQ(values.DrawForeColor, swapRedBlue(c.fore)) << c.profile;
+    }
+}
+
+TEST_F(PlacementTest, BackWithoutHeightRestoresAndWritesNothing) {
+    writeProfile("[TAVO]\nTOP=1\nBACK=255\n");
+    EXPECT_EQ(restore(), (WindowPlacement{320, 320, 10800 - 320, 19200 - 320}));
+    EXPECT_EQ(profileText(), "[TAVO]\nTOP=1\nBACK=255\n");
+}
+
+TEST_F(PlacementTest, GarbageFallsBackKeyByKey) {
+    writeProfile("[TAVO]\nTOP=abc\nLEFT= 700 \nHEIGHT=12x\nWIDTH=99999999999\n");
+    // The default width is then cut to the screen because of the restored left edge.
+    EXPECT_EQ(restore(), (WindowPlacement{320, 700, 10800 - 320, 19200 - 700}));
+    EXPECT_EQ(stored("TOP"), "640");
+    EXPECT_EQ(stored("HEIGHT"), std::to_string(10800));
+}
+
+TEST_F(PlacementTest, AValueOfMoreThan127CharactersIsCut) {
+    // The 128th character would make the height 4000.
+    writeProfile("[TAVO]\nTOP=0\nLEFT=0\nHEIGHT=" + std::string(124, '0') + "4000\nWIDTH=800\n");
+    EXPECT_EQ(restore().height, 400);
+}
+
+TEST_F(PlacementTest, AnUnreadableProfileStartsLikeAFirstRun) {
+    std::filesystem::create_directories(iniPath()); // a folder where the file should be
+    EXPECT_EQ(restore(), (WindowPlacement{320, 320, 10800 - 320, 19200 - 320}));
+    EXPECT_TRUE(std::filesystem::is_directory(iniPath()));
+}
+
+TEST(PlacementOrder, StoresKeysInTheirOrder) {
+    std::vector<std::string> written;
+    const SettingsAccess recorder{
+        [](const std::string&, const std::string&) { return std::string(); },
+        [&written](const std::string& section, const std::string& key, const std::string& value) {
+            written.push_back(section + "/" + key + "=" + value);
+        }};
+    savePlacement(recorder, {-15, 30, 45, 60});
+    SharedValues values;
+    values.PaletteBackColor = 0x0000FF;
+    values.PaletteForeColor = 0x00FF00;
+    values.DrawBackColor = 0xFF0000;
+    values.DrawForeColor = 7;
+    saveColours(recorder, values);
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"TAVO/TOP=-15", "TAVO/LEFT=30", "TAVO/HEIGHT=45",
+                                        "TAVO/WIDTH=60", "TAVO/BACK=255", "TAVO/FORE=65280",
+                                        "TAVO/BUFBACK=16711680", "TAVO/BUFFORE=7"}));
+}
+
+TEST(SettingNumber, ReadsPlainDecimalWholeNumbers) {
+    EXPECT_EQ(settingNumber("320"), 320);
+    EXPECT_EQ(settingNumber("-320"), -320);
+    EXPECT_EQ(settingNumber("+5"), 5);
+    EXPECT_EQ(settingNumber(" 7\t"), 7);
+    EXPECT_EQ(settingNumber("2147483647"), 2147483647);
+    for (const char* bad : {"", " ", "+", "-", "+-5", "1.5", "1e3", "0x10", "2147483648", "12 3"}) {
+        EXPECT_EQ(settingNumber(bad), std::nullopt) << bad;
+    }
+}
+
+} // namespace
+} // namespace tavo
