@@ -1,0 +1,20 @@
+#include "platform/window/fonts.h"
+#include "ui/main/main_window.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVO"));
+    tavo::window::installFontSubstitutions();
+
+    // Like the command line of the original platform, everything after the program's name
+    // is one argument (a name with blanks needs no quotes).
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+
+    tavo::MainWindow window;
+    window.startUp(arguments.join(QLatin1Char(' ')));
+    return QApplication::exec();
+}

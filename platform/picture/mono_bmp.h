@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/gdi/mono_bitmap.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tavo::picture {
+
+enum class LoadResult {
+    Loaded,
+    Unreadable, // missing, not a regular file, or a read error
+    Malformed,  // not an uncompressed one-bit BMP, or shorter than its rows
+    TooLarge,   // the picture does not fit in memory
+};
+
+// A one-bit BMP as a picture of one bit a pixel, with the colours of its two palette entries
+// as stored (blue in the low byte, which is also the order of a 0x00RRGGBB screen pixel).
+struct MonoPicture {
+    gdi::MonoBitmap bitmap;
+    std::uint32_t backColour = 0x00FFFFFF; // palette entry 0
+    std::uint32_t foreColour = 0x00000000; // palette entry 1
+};
+
+// Loads an uncompressed one-bit BMP (bottom-up or top-down rows). The rows are read straight
+// into their places, top row first, keeping the file's 4-byte row padding as the stride.
+// On failure picture is left as it was.
+LoadResult loadMonoBmp(const std::string& path, MonoPicture& picture);
+
+} // namespace tavo::picture

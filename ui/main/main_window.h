@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/bid_convert.h"
+#include "core/shared_values.h"
+#include "ui/main/main_menu.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace tavo {
+
+namespace window {
+class BusyCursor;
+}
+
+class ClientArea;
+class MonoPictureWidget;
+class PictureScrollBar;
+class WorkSurface;
+class ZoomSurface;
+
+// The main window Form1. One class, its members defined by concern in several files:
+//   main_window_layout.cpp   the elements of the client area and the menu bar
+//   main_window_startup.cpp  start-up from the command line, conversion and presentation
+//   main_window_view.cpp     zoom, standard view, layout, scrolling, keys, wheel, corner button
+// State lives in the shared values and in the check marks of the menu (see main_menu.h).
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    SharedValues& values() { return m_values; }
+    const MainMenu& menu() const { return m_menu; }
+    const QString& helpFileName() const { return m_helpFileName; }
+
+    // --- start-up and opening (main_window_startup.cpp)
+    // Runs the start-up; argument is the command line after the program's name.
+    void startUp(const QString& argument);
+    // The open command FILOpen.
+    void openCommand();
+    // Converts BidFileName and, when that succeeded, presents the picture. Tells the user
+    // when the file is not a BID file or cannot be read (then BidFileName is emptied).
+    ConvertOutcome convertAndPresent();
+    // Loads the temporary picture into Image1; false (and no picture) when it cannot be read.
+    bool loadTemporaryPicture();
+
+    // --- viewing (main_window_view.cpp)
+    void ZoomPicture(float zoom);
+    void showStandardView();
+    // Lays the bars out for the current client size and scrolls back to the origin.
+    void layoutPictureArea();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // main_window_layout.cpp
+    void createClientArea();
+    void createMenuBar();
+    void connectViewing();
+
+    // main_window_startup.cpp
+    // Ends the busy period that the conversion began.
+    void presentPicture(std::optional<window::BusyCursor>& busy);
+
+    // main_window_view.cpp
+    int clientWidth() const;
+    int clientHeight() const;
+    void applyRangeRule(double contentWidth, double contentHeight);
+    void applyVisibilityRule(double contentWidth, double contentHeight);
+    void applyCornerButtonRule();
+    void moveSurfacesTo(int left, int top);
+    void scrollHorizontally(int value);
+    void scrollVertically(int value);
+    bool keyPreview(int key);
+    void turnWheel(int notches, bool horizontal);
+    void toggleHiddenPicture();
+
+    SharedValues m_values;
+    QString m_helpFileName;
+    MainMenu m_menu;
+
+    ClientArea* m_client = nullptr;
+    MonoPictureWidget* m_image1 = nullptr;  // Image1
+    QLabel* m_omake = nullptr;              // OMAKE
+    ZoomSurface* m_tmpPic = nullptr;        // TMPPIC
+    WorkSurface* m_bufferPic = nullptr;     // BUFFERPIC
+    PictureScrollBar* m_hScroll1 = nullptr; // HScroll1
+    PictureScrollBar* m_vScroll1 = nullptr; // VScroll1
+    QPushButton* m_btnNul = nullptr;        // BTNNUL
+};
+
+} // namespace tavo

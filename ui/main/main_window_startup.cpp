@@ -1,0 +1,112 @@
+// The life of a run up to the first picture: start-up from the command line, the
+// conversion of a BID file and the presentation of the converted picture.
+#include "ui/main/main_window.h"
+
+#include "core/temp_location.h"
+#include "platform/picture/mono_bmp.h"
+#include "platform/window/busy_cursor.h"
+#include "platform/window/message_box.h"
+#include "ui/main/command_line.h"
+#include "ui/main/menu_state.h"
+#include "ui/main/picture_scroll_bar.h"
+#include "ui/main/picture_widgets.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <memory>
+#include <optional>
+
+namespace tavo {
+namespace {
+
+const QString kInitialTitle = QStringLiteral("TAVO Ver1.5b");
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString displayPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+void MainWindow::startUp(const QString& argument) {
+    m_values.TempFolder = tempFolderFromEnvironment();
+    m_values.TempFileName = reserveTempFile(m_values.TempFolder, secondsSinceMidnight()).name;
+    m_helpFileName = QCoreApplication::applicationDirPath() + QStringLiteral("/tavo.hlp");
+    // Restoring the window placement and the colours from the settings store belongs here.
+    moveSurfacesTo(0, 0);
+    menu_state::windowCreated(m_menu);
+    show();
+    const std::string commandLine = localPath(argument);
+    if (!namesAFile(commandLine)) {
+        openCommand();
+        return;
+    }
+    m_values.BidFileName = bidFileNameFromArgument(commandLine);
+    convertAndPresent();
+    showStandardView();
+}
+
+void MainWindow::openCommand() {
+    // The file chooser in open mode runs here: it sets BidFileName and calls
+    // convertAndPresent() when the user confirms.
+    showStandardView();
+}
+
+ConvertOutcome MainWindow::convertAndPresent() {
+    std::optional<window::BusyCursor> busy;
+    const ConvertOutcome outcome = ConvertBidFile(m_values, [&busy] { busy.emplace(); });
+    switch (outcome) {
+    case ConvertOutcome::Converted:
+        presentPicture(busy);
+        break;
+    case ConvertOutcome::NotBidFile:
+        window::showMessage(this, QStringLiteral("BIDﾌｧｲﾙではありません"));
+        break;
+    case ConvertOutcome::Unreadable:
+        busy.reset();
+        m_values.BidFileName.clear();
+        window::showMessage(this, QStringLiteral("ファイルが見つかりません！"),
+                            window::MessageIcon::Exclamation);
+        break;
+    case ConvertOutcome::NoFile:
+        break;
+    }
+    return outcome;
+}
+
+void MainWindow::presentPicture(std::optional<window::BusyCursor>& busy) {
+    setWindowTitle(QStringLiteral("TAVO - %1 (%2 x %3)")
+                       .arg(displayPath(m_values.BidFileName))
+                       .arg(m_values.PictureWidth)
+                       .arg(m_values.PictureHeight));
+    applyRangeRule(m_values.PictureWidth, m_values.PictureHeight);
+    m_hScroll1->setValue(0);
+    m_vScroll1->setValue(0);
+    const bool loaded = loadTemporaryPicture();
+    busy.reset();
+    if (!loaded) {
+        // The temporary picture was just written, so this is a lack of memory or a file
+        // removed behind our back: show no picture rather than a stale one.
+        m_values.PictureWidth = 0;
+        m_values.PictureHeight = 0;
+        setWindowTitle(kInitialTitle);
+        window::showMessage(this, QStringLiteral("ファイルが見つかりません！"),
+                            window::MessageIcon::Exclamation);
+    }
+}
+
+bool MainWindow::loadTemporaryPicture() {
+    auto picture = std::make_shared<picture::MonoPicture>();
+    if (picture::loadMonoBmp(m_values.tempPath(), *picture) != picture::LoadResult::Loaded) {
+        m_image1->setPicture(nullptr);
+        return false;
+    }
+    m_image1->setPicture(std::move(picture));
+    return true;
+}
+
+} // namespace tavo

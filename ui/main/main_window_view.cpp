@@ -1,0 +1,215 @@
+// Viewing: the zoom, the standard view, the layout on size changes, scrolling by bar, key
+// and wheel, and the corner button. The arithmetic is in viewport.h.
+#include "ui/main/main_window.h"
+
+#include "platform/gdi/zoom.h"
+#include "ui/main/client_area.h"
+#include "ui/main/menu_state.h"
+#include "ui/main/picture_scroll_bar.h"
+#include "ui/main/picture_widgets.h"
+#include "ui/main/viewport.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <optional>
+
+namespace tavo {
+namespace {
+
+std::optional<view::ScrollKey> scrollKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_End:
+        return view::ScrollKey::End;
+    case Qt::Key_Home:
+        return view::ScrollKey::Home;
+    case Qt::Key_Up:
+        return view::ScrollKey::Up;
+    case Qt::Key_Down:
+        return view::ScrollKey::Down;
+    case Qt::Key_Right:
+        return view::ScrollKey::Right;
+    case Qt::Key_Left:
+        return view::ScrollKey::Left;
+    default:
+        return std::nullopt;
+    }
+}
+
+const gdi::MonoBitmap& noPicture() {
+    static const gdi::MonoBitmap empty;
+    return empty;
+}
+
+} // namespace
+
+int MainWindow::clientWidth() const {
+    return m_client->width();
+}
+
+int MainWindow::clientHeight() const {
+    return m_client->height();
+}
+
+void MainWindow::applyRangeRule(double contentWidth, double contentHeight) {
+    m_hScroll1->setRuleMaximum(view::scrollMaximum(contentWidth, clientWidth()));
+    m_vScroll1->setRuleMaximum(view::scrollMaximum(contentHeight, clientHeight()));
+}
+
+void MainWindow::applyVisibilityRule(double contentWidth, double contentHeight) {
+    m_vScroll1->setVisible(view::barShown(contentHeight, clientHeight()));
+    m_hScroll1->setVisible(view::barShown(contentWidth, clientWidth()));
+}
+
+void MainWindow::applyCornerButtonRule() {
+    switch (view::cornerButtonRule(!m_hScroll1->isHidden(), !m_vScroll1->isHidden())) {
+    case view::CornerButton::Show:
+        m_btnNul->show();
+        break;
+    case view::CornerButton::Hide:
+        m_btnNul->hide();
+        break;
+    case view::CornerButton::Unchanged:
+        break;
+    }
+}
+
+void MainWindow::moveSurfacesTo(int left, int top) {
+    m_image1->move(left, top);
+    m_bufferPic->move(left, top);
+    m_tmpPic->move(left, top);
+}
+
+void MainWindow::scrollHorizontally(int value) {
+    for (QWidget* surface : {static_cast<QWidget*>(m_image1), static_cast<QWidget*>(m_bufferPic),
+                             static_cast<QWidget*>(m_tmpPic)}) {
+        surface->move(-value, surface->y());
+    }
+}
+
+void MainWindow::scrollVertically(int value) {
+    for (QWidget* surface : {static_cast<QWidget*>(m_image1), static_cast<QWidget*>(m_bufferPic),
+                             static_cast<QWidget*>(m_tmpPic)}) {
+        surface->move(surface->x(), -value);
+    }
+}
+
+void MainWindow::ZoomPicture(float zoom) {
+    const std::int32_t width = m_values.PictureWidth;
+    const std::int32_t height = m_values.PictureHeight;
+    const double zoomedWidth = view::zoomedExtent(width, zoom);
+    const double zoomedHeight = view::zoomedExtent(height, zoom);
+
+    m_bufferPic->setPicture(m_image1->picture());
+    m_image1->hide();
+    const gdi::ZoomPlan plan = gdi::zoomPlan(width, height, clientWidth(), clientHeight(), zoom);
+    m_tmpPic->resize(plan.width, plan.height);
+    m_bufferPic->show();
+    // Each tile in turn is brought to the client origin; the copies of all tiles are made
+    // in one pass, with every destination pixel taken from the copy that writes it last.
+    for (std::int32_t row = 1; row <= plan.rows; ++row) {
+        for (std::int32_t column = 1; column <= plan.columns; ++column) {
+            const gdi::ZoomTile tile = gdi::zoomTile(plan, width, height, zoom, column, row);
+            m_bufferPic->move(-tile.src.x, -tile.src.y);
+        }
+    }
+    const auto& picture = m_image1->picture();
+    m_tmpPic->setImage(gdi::zoomPicture(picture ? picture->bitmap : noPicture(), clientWidth(),
+                                        clientHeight(), zoom),
+                       picture ? picture->backColour : 0x00FFFFFFu,
+                       picture ? picture->foreColour : 0u);
+    m_tmpPic->show();
+    m_bufferPic->hide();
+
+    applyRangeRule(zoomedWidth, zoomedHeight);
+    m_hScroll1->setValue(0);
+    m_vScroll1->setValue(0);
+    applyVisibilityRule(zoomedWidth, zoomedHeight);
+    applyCornerButtonRule();
+    menu_state::zoomApplied(m_menu);
+}
+
+void MainWindow::showStandardView() {
+    const double width = m_values.PictureWidth;
+    const double height = m_values.PictureHeight;
+    applyRangeRule(width, height);
+    // Image1 always shows its picture at natural size: there is no stretching to turn off.
+    m_hScroll1->setValue(0);
+    m_vScroll1->setValue(0);
+    m_image1->move(0, 0);
+    applyVisibilityRule(width, height);
+    applyCornerButtonRule();
+    m_image1->show();
+    m_bufferPic->hide();
+    m_tmpPic->hide();
+    // The zoomed picture is not needed again (a zoom starts afresh from Image1), and
+    // keeping it would cost up to four times the picture's memory while it is hidden.
+    m_tmpPic->releaseImage();
+    menu_state::standardViewShown(m_menu);
+}
+
+void MainWindow::layoutPictureArea() {
+    const view::BarLayout bars = view::layoutBars(
+        clientWidth(), clientHeight(),
+        {m_hScroll1->x(), m_hScroll1->y(), m_hScroll1->width(), m_hScroll1->height()},
+        {m_vScroll1->x(), m_vScroll1->y(), m_vScroll1->width(), m_vScroll1->height()});
+    m_hScroll1->setGeometry(bars.horizontal.x, bars.horizontal.y, bars.horizontal.width,
+                            bars.horizontal.height);
+    m_vScroll1->setGeometry(bars.vertical.x, bars.vertical.y, bars.vertical.width,
+                            bars.vertical.height);
+    m_btnNul->move(bars.buttonX, bars.buttonY);
+
+    const double width = m_values.PictureWidth;
+    const double height = m_values.PictureHeight;
+    applyRangeRule(width, height);
+    if (!m_bufferPic->isHidden()) {
+        applyRangeRule(m_bufferPic->width(), m_bufferPic->height());
+    }
+    m_hScroll1->setValue(0);
+    m_vScroll1->setValue(0);
+    moveSurfacesTo(0, 0);
+    applyVisibilityRule(width, height);
+    if (!m_tmpPic->isHidden()) {
+        applyRangeRule(m_tmpPic->width(), m_tmpPic->height());
+        applyVisibilityRule(m_tmpPic->width(), m_tmpPic->height());
+    }
+    applyCornerButtonRule();
+}
+
+bool MainWindow::keyPreview(int key) {
+    const std::optional<view::ScrollKey> scrollKey = scrollKeyOf(key);
+    if (!scrollKey) {
+        return false;
+    }
+    const view::ScrollPair moved =
+        view::keyScroll(*scrollKey, {m_hScroll1->value(), m_vScroll1->value()},
+                        {m_hScroll1->ruleMaximum(), m_vScroll1->ruleMaximum()});
+    m_vScroll1->setValue(moved.vertical);
+    m_hScroll1->setValue(moved.horizontal);
+    return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // The menu bar's own keyboard navigation (after Alt) keeps its arrow keys.
+        if (widget->window() == this && !qobject_cast<QMenuBar*>(widget) &&
+            keyPreview(static_cast<QKeyEvent*>(event)->key())) {
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::turnWheel(int notches, bool horizontal) {
+    PictureScrollBar* bar = horizontal ? m_hScroll1 : m_vScroll1;
+    bar->setValue(view::wheelScroll(bar->value(), bar->ruleMaximum(), -notches, bar->singleStep()));
+}
+
+void MainWindow::toggleHiddenPicture() {
+    m_omake->setVisible(m_omake->isHidden());
+}
+
+} // namespace tavo

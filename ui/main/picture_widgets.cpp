@@ -1,0 +1,122 @@
+#include "ui/main/picture_widgets.h"
+
+#include "platform/gdi/expand.h"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace tavo {
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+// The part of a paint event that lies inside the widget and inside its parent, so that
+// nothing scrolled out of sight is expanded.
+QRect visiblePart(const QWidget& widget, const QPaintEvent& event) {
+    QRect part = event.rect() & widget.rect();
+    if (const QWidget* parent = widget.parentWidget()) {
+        part &= QRect(widget.mapFromParent(QPoint(0, 0)), parent->size());
+    }
+    return part;
+}
+
+gdi::IntRect toIntRect(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+} // namespace
+
+std::uint32_t* ExpandBuffer::reserve(int width, int height) {
+    m_width = width;
+    m_height = height;
+    m_stride = std::size_t(width);
+    const std::size_t needed = m_stride * std::size_t(height);
+    if (m_pixels.size() < needed) {
+        m_pixels.resize(needed);
+    }
+    return m_pixels.data();
+}
+
+void ExpandBuffer::draw(QPainter& painter, const QRect& target) const {
+    const QImage image(reinterpret_cast<const uchar*>(m_pixels.data()), m_width, m_height,
+                       qsizetype(m_stride * sizeof(std::uint32_t)), QImage::Format_RGB32);
+    painter.drawImage(target.topLeft(), image);
+}
+
+MonoPictureWidget::MonoPictureWidget(QWidget* parent) : QWidget(parent) {}
+
+void MonoPictureWidget::setPicture(std::shared_ptr<const picture::MonoPicture> picture) {
+    m_picture = std::move(picture);
+    setAttribute(Qt::WA_OpaquePaintEvent, m_picture || m_emptyColour);
+    if (m_picture) {
+        resize(m_picture->bitmap.width, m_picture->bitmap.height);
+    }
+    update();
+}
+
+void MonoPictureWidget::setEmptyColour(std::optional<QColor> colour) {
+    m_emptyColour = colour;
+    setAttribute(Qt::WA_OpaquePaintEvent, m_picture || m_emptyColour);
+    update();
+}
+
+void MonoPictureWidget::paintEvent(QPaintEvent* event) {
+    const QRect part = visiblePart(*this, *event);
+    if (part.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    if (!m_picture || m_picture->bitmap.empty()) {
+        if (m_emptyColour) {
+            painter.fillRect(part, *m_emptyColour);
+        }
+        return;
+    }
+    const gdi::MonoBitmap& bitmap = m_picture->bitmap;
+    const QRect inside = part & QRect(0, 0, bitmap.width, bitmap.height);
+    if (inside.isEmpty()) {
+        return;
+    }
+    std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
+    gdi::expandMono(bitmap, toIntRect(inside), m_picture->backColour | kOpaque,
+                    m_picture->foreColour | kOpaque, pixels, m_buffer.stride());
+    m_buffer.draw(painter, inside);
+}
+
+ZoomSurface::ZoomSurface(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ZoomSurface::setImage(gdi::ZoomedBitmap image, std::uint32_t back, std::uint32_t fore) {
+    m_image = std::move(image);
+    m_back = back;
+    m_fore = fore;
+    resize(m_image.width, m_image.height);
+    update();
+}
+
+void ZoomSurface::releaseImage() {
+    m_image = gdi::ZoomedBitmap{};
+}
+
+void ZoomSurface::paintEvent(QPaintEvent* event) {
+    const QRect part = visiblePart(*this, *event);
+    if (part.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    const QRect inside = part & QRect(0, 0, m_image.width, m_image.height);
+    if (inside != part) {
+        painter.fillRect(part, QColor::fromRgb(m_back | kOpaque));
+    }
+    if (inside.isEmpty()) {
+        return;
+    }
+    std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
+    gdi::expandZoomed(m_image, toIntRect(inside), m_back | kOpaque, m_fore | kOpaque, pixels,
+                      m_buffer.stride());
+    m_buffer.draw(painter, inside);
+}
+
+} // namespace tavo

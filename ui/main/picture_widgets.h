@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/gdi/zoom.h"
+#include "platform/picture/mono_bmp.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavo {
+
+// Expands only the part of a picture that a paint event asks for into a reused buffer of
+// 32-bit pixels and draws it, so painting costs what is visible, not what the picture holds.
+class ExpandBuffer {
+public:
+    // Room for a width x height image; the pixels are 0xFFRRGGBB.
+    std::uint32_t* reserve(int width, int height);
+    std::size_t stride() const { return m_stride; }
+    void draw(QPainter& painter, const QRect& target) const;
+
+private:
+    std::vector<std::uint32_t> m_pixels;
+    std::size_t m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// An element that shows a one-bit picture at its natural size; the element takes the
+// picture's size. Without a picture it keeps its size and shows the empty colour, or lets
+// its parent show through when it has none.
+class MonoPictureWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit MonoPictureWidget(QWidget* parent = nullptr);
+
+    void setPicture(std::shared_ptr<const picture::MonoPicture> picture);
+    const std::shared_ptr<const picture::MonoPicture>& picture() const { return m_picture; }
+    void setEmptyColour(std::optional<QColor> colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::shared_ptr<const picture::MonoPicture> m_picture;
+    std::optional<QColor> m_emptyColour;
+    ExpandBuffer m_buffer;
+};
+
+// The work surface: the picture at natural size as the source of the zoom. The drawing
+// tools build on it.
+class WorkSurface : public MonoPictureWidget {
+    Q_OBJECT
+public:
+    using MonoPictureWidget::MonoPictureWidget;
+};
+
+// A surface that keeps a zoomed two-colour picture as its own retained image; it takes the
+// image's size.
+class ZoomSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZoomSurface(QWidget* parent = nullptr);
+
+    // back and fore are the picture's colours as 0x00RRGGBB.
+    void setImage(gdi::ZoomedBitmap image, std::uint32_t back, std::uint32_t fore);
+    const gdi::ZoomedBitmap& image() const { return m_image; }
+    // Lets go of the pixels while the surface is hidden; its size stays.
+    void releaseImage();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    gdi::ZoomedBitmap m_image;
+    std::uint32_t m_back = 0x00FFFFFF;
+    std::uint32_t m_fore = 0;
+    ExpandBuffer m_buffer;
+};
+
+} // namespace tavo
