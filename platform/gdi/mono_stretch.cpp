@@ -1,6 +1,8 @@
 #include "platform/gdi/mono_stretch.h"
 
+#include "platform/gdi/column_plan.h"
 #include "platform/gdi/packed_row.h"
+#include "platform/gdi/row_gather.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,31 +11,31 @@ namespace tavo::gdi {
 
 namespace {
 
-// The destination bytes one row of the column map touches, with the bits it writes.
-struct RowWindow {
-    std::size_t firstByte = 0;
-    std::vector<std::uint8_t> mask;
-};
-
-RowWindow rowWindow(const AxisMap& columns) {
-    RowWindow window;
-    const std::int32_t last = columns.first + columns.size() - 1;
-    window.firstByte = std::size_t(columns.first >> 3);
-    window.mask.assign(std::size_t(last >> 3) - window.firstByte + 1, 0);
-    for (std::int32_t k = 0; k < columns.size(); ++k) {
-        if (columns.hi[k] > columns.lo[k]) {
-            const std::int32_t x = columns.first + k;
-            window.mask[std::size_t(x >> 3) - window.firstByte] |= std::uint8_t(0x80u >> (x & 7));
+// Writes destination words into a row of bytes, only the bits that written marks.
+void storeRow(std::uint8_t* row, std::size_t stride, const ColumnPlan& plan,
+              const std::uint64_t* words) {
+    const std::size_t first = std::size_t(plan.firstWord());
+    for (std::size_t i = 0; i < plan.destWords(); ++i) {
+        const std::uint64_t mask = plan.written[i];
+        if (mask == 0)
+            continue;
+        std::uint8_t* at = row + 8 * (first + i);
+        const std::size_t room = std::min<std::size_t>(8, stride - 8 * (first + i));
+        if (room == 8 && mask == ~std::uint64_t(0)) {
+            const std::uint64_t word = __builtin_bswap64(words[i]);
+            std::memcpy(at, &word, 8);
+            continue;
         }
+        std::uint64_t old = 0;
+        std::memcpy(&old, at, room);
+        const std::uint64_t merged =
+            __builtin_bswap64((__builtin_bswap64(old) & ~mask) | (words[i] & mask));
+        std::memcpy(at, &merged, room);
     }
-    return window;
 }
 
-void mergeRow(std::uint8_t* row, const RowWindow& window, const std::vector<std::uint8_t>& bits) {
-    std::uint8_t* out = row + window.firstByte;
-    const std::size_t n = window.mask.size();
-    for (std::size_t j = 0; j < n; ++j)
-        out[j] = std::uint8_t((out[j] & ~window.mask[j]) | (bits[j] & window.mask[j]));
+bool sameSpan(const AxisMap& rows, std::int32_t a, std::int32_t b) {
+    return rows.lo[a] == rows.lo[b] && rows.hi[a] == rows.hi[b];
 }
 
 } // namespace
@@ -42,35 +44,43 @@ void stretchMapped(ZoomedBitmap& dst, const AxisMap& columns, const AxisMap& row
                    const MonoBitmap& src) {
     if (columns.size() == 0 || rows.size() == 0 || src.empty())
         return;
-    if (columns.reduces() || rows.reduces())
+    const bool columnsReduce = columns.reduces();
+    if (columnsReduce || rows.reduces())
         dst.makeBackPlane();
     const bool writeBack = dst.hasBackPlane();
-    const RowWindow window = rowWindow(columns);
-    PackedRow fore(src.width);
-    PackedRow back(src.width);
-    std::vector<std::uint8_t> foreBits(window.mask.size());
-    std::vector<std::uint8_t> backBits(window.mask.size());
-    std::int32_t doneLo = -1;
-    std::int32_t doneHi = -1;
+    const ColumnPlan plan(columns);
+    CombinedRows combined(src.width);
+    std::vector<std::uint64_t> fore(plan.destWords() + 1);
+    std::vector<std::uint64_t> back(plan.destWords() + 1);
+    std::int32_t done = -1; // the row whose span fore and back hold
     for (std::int32_t k = 0; k < rows.size(); ++k) {
         const std::int32_t lo = rows.lo[k];
         const std::int32_t hi = rows.hi[k];
         if (hi <= lo)
             continue;
-        if (lo != doneLo || hi != doneHi) {
-            fore.loadOr(src, lo, hi);
-            gatherSpans(fore, columns, foreBits.data());
-            if (writeBack) {
-                back.loadNand(src, lo, hi);
-                gatherSpans(back, columns, backBits.data());
+        if (done < 0 || !sameSpan(rows, k, done)) {
+            // A single source row through columns that do not reduce leaves no pixel with
+            // both kinds, so the back plane is the complement of the fore plane.
+            const bool backFromFore = hi - lo == 1 && !columnsReduce;
+            const bool gatherBack = writeBack && !backFromFore;
+            combined.load(src, lo, hi, gatherBack);
+            if (combined.blank()) {
+                std::fill(fore.begin(), fore.end(), 0);
+                std::fill(back.begin(), back.end(), ~std::uint64_t(0));
+            } else {
+                gatherRows(plan, combined.anyFore(), gatherBack ? combined.anyBack() : nullptr,
+                           fore.data(), back.data());
             }
-            doneLo = lo;
-            doneHi = hi;
+            if (writeBack && backFromFore) {
+                for (std::size_t i = 0; i < plan.destWords(); ++i)
+                    back[i] = ~fore[i];
+            }
+            done = k;
         }
         const std::int32_t y = rows.first + k;
-        mergeRow(dst.anyFore.row(y), window, foreBits);
+        storeRow(dst.anyFore.row(y), dst.anyFore.stride, plan, fore.data());
         if (writeBack)
-            mergeRow(dst.anyBack.row(y), window, backBits);
+            storeRow(dst.anyBack.row(y), dst.anyBack.stride, plan, back.data());
     }
 }
 

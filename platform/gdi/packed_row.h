@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/gdi/axis_map.h"
 #include "platform/gdi/mono_bitmap.h"
 
 #include <cstdint>
@@ -8,29 +7,27 @@
 
 namespace tavo::gdi {
 
-// One picture row as 64-bit words, pixel p in bit 63 - p % 64 of word p / 64, so that a
-// shift left moves towards the left of the picture. One zero word more than the row needs
-// lets every read of two neighbouring words stay inside.
-class PackedRow {
+// Source rows [lo, hi) combined into packed rows of 64-bit words, pixel p in bit 63 - p % 64
+// of word p / 64, so that a shift left moves towards the left of the picture. anyFore has a
+// bit set where one of the rows is foreground, anyBack where one is background. Both end in
+// a zero word more than the row needs, so that reading two neighbouring words stays inside;
+// bits right of the last pixel are unspecified. Empty rows, common in documents, are only
+// noted as blank.
+class CombinedRows {
 public:
-    explicit PackedRow(std::int32_t width);
+    explicit CombinedRows(std::int32_t width);
 
-    // The OR of source rows [lo, hi): a bit is set where one of them is foreground.
-    void loadOr(const MonoBitmap& src, std::int32_t lo, std::int32_t hi);
-    // The OR of the complements of rows [lo, hi): set where one of them is background.
-    void loadNand(const MonoBitmap& src, std::int32_t lo, std::int32_t hi);
+    void load(const MonoBitmap& src, std::int32_t lo, std::int32_t hi, bool withBack);
 
-    const std::uint64_t* words() const { return m_words.data(); }
-    std::int32_t width() const { return m_width; }
+    // Whether the rows hold no foreground pixel (then the words are not filled in).
+    bool blank() const { return m_blank; }
+    const std::uint64_t* anyFore() const { return m_fore.data(); }
+    const std::uint64_t* anyBack() const { return m_back.data(); }
 
 private:
-    std::int32_t m_width;
-    std::vector<std::uint64_t> m_words;
+    std::vector<std::uint64_t> m_fore;
+    std::vector<std::uint64_t> m_back;
+    bool m_blank = false;
 };
-
-// For each destination position of columns, whether the row has a set bit in its span,
-// stored as packed bits: position x goes to bit 7 - x % 8 of out[x / 8 - columns.first / 8].
-// Positions with an empty span get an unspecified bit.
-void gatherSpans(const PackedRow& row, const AxisMap& columns, std::uint8_t* out);
 
 } // namespace tavo::gdi

@@ -14,8 +14,10 @@ inline constexpr std::uint32_t kBack = 0x00F0F0F0u;
 inline constexpr std::uint32_t kFore = 0x003C0FF3u;
 inline constexpr std::uint32_t kBoth = kBack & kFore;
 
-// A picture of short strokes and dots, denser than a page so that every combine case shows.
-inline MonoBitmap strokePicture(std::int32_t width, std::int32_t height, unsigned seed) {
+// A picture of short strokes and dots, denser than a page so that every combine case shows;
+// with blankBands, every third band of 8 rows is left empty as between lines of text.
+inline MonoBitmap strokePicture(std::int32_t width, std::int32_t height, unsigned seed,
+                                bool blankBands = false) {
     MonoBitmap picture = MonoBitmap::blank(width, height);
     std::mt19937 random(seed);
     const int strokes = width * height / 12 + 1;
@@ -27,7 +29,7 @@ inline MonoBitmap strokePicture(std::int32_t width, std::int32_t height, unsigne
         for (std::int32_t k = 0; k <= length; ++k) {
             const std::int32_t px = across ? x + k : x;
             const std::int32_t py = across ? y : y + k;
-            if (px < width && py < height)
+            if (px < width && py < height && !(blankBands && (py / 8) % 3 == 0))
                 picture.setPixel(px, py, true);
         }
     }

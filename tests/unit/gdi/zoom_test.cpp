@@ -107,6 +107,7 @@ TEST(ZoomTile, OwnRectanglesCoverARegularPictureOnce) {
 TEST(ZoomPicture, ManyTilesEqualEveryCopyRunInOrderWithoutSeams) {
     struct Case {
         std::int32_t w, h, clientW, clientH;
+        bool blankBands = false;
     };
     const Case cases[] = {
         {203, 157, 40, 30}, // 6 x 6 tiles
@@ -114,11 +115,11 @@ TEST(ZoomPicture, ManyTilesEqualEveryCopyRunInOrderWithoutSeams) {
         {128, 40, 64, 20},  // client divides the picture exactly
         {61, 37, 3, 2},     // tiles of a pixel or two: rounding leaves gaps
         {24, 19, 1, 1},     // one tile per pixel
-        {333, 17, 50, 16},
+        {333, 17, 50, 16},  {517, 203, 130, 70, true}, // empty rows between bands of strokes
     };
     unsigned seed = 1;
     for (const Case& c : cases) {
-        const MonoBitmap picture = testing::strokePicture(c.w, c.h, seed++);
+        const MonoBitmap picture = testing::strokePicture(c.w, c.h, seed++, c.blankBands);
         for (float zoom : kFactors) {
             SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " in " << c.clientW << "x"
                                               << c.clientH << " at " << zoom);
