@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/shared_values.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace tavo {
+
+// The picture a save through the chooser writes: SaveMode "CUT" saves the zoom surface TMPPIC,
+// "LINE" the work surface BUFFERPIC.
+enum class SaveSource { ZoomSurface, WorkSurface };
+
+// What the chooser needs from the main window.
+struct FileChooserHooks {
+    // Puts the freshly converted temporary picture on display (caption, scroll ranges, Image1).
+    // The chooser keeps the busy pointer up until this has returned and then puts it back.
+    std::function<void()> presentPicture;
+    // Writes the surface's picture as a BMP file to path; false when it could not be written.
+    std::function<bool(const std::string& path, SaveSource source)> savePicture;
+};
+
+// Titles by which the chooser knows what to do on "OK".
+QString openChooserTitle(); // "ファイルオープン"
+QString saveChooserTitle(); // "ファイルセーブ"
+
+// The open command's chooser: shows it modally over parent for "*.BID" files and returns when it
+// has closed. On "OK" it has set BidFileName, converted the file and, when that succeeded,
+// presented the picture; after a failure BidFileName is empty. On cancel nothing has changed.
+// Returns whether the user confirmed.
+bool runOpenChooser(QWidget* parent, SharedValues& values, const FileChooserHooks& hooks);
+
+// The save command's chooser, for "*.BMP" files, with fileName ("BIDCUT.BMP", "LINE.BMP") in
+// the name box. On "OK" BidFileName holds the chosen path and, for SaveMode "CUT" or "LINE",
+// the picture has been written there (emptied after a failure). The caller restores
+// BidFileName afterwards.
+bool runSaveChooser(QWidget* parent, SharedValues& values, const FileChooserHooks& hooks,
+                    const QString& fileName);
+
+} // namespace tavo

@@ -1,0 +1,413 @@
+#include "ui/file/open_save_window.h"
+
+#include "core/bid_convert.h"
+#include "ui/file/file_pattern.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace tavo {
+
+namespace {
+
+constexpr int kRawPathRole = Qt::UserRole;
+
+// The layout in twips: client size and the elements' rectangles.
+constexpr int kClientWidth = 6000;
+constexpr int kClientHeight = 3045;
+
+struct TwipsRect {
+    int x, y, width, height;
+};
+
+QString notFoundText() {
+    return QStringLiteral("ファイルが見つかりません！");
+}
+QString notBidFileText() {
+    return QStringLiteral("BIDﾌｧｲﾙではありません");
+}
+QString programTitle() {
+    return QStringLiteral("TAVO");
+}
+
+int twipsToPixels(int twips, int logicalDpi) {
+    return int(std::lround(double(twips) * logicalDpi / 1440.0));
+}
+
+// The busy pointer over the whole program while it lives.
+class BusyPointer {
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+    QMessageBox box(icon, programTitle(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString shownName(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+std::string storedPath(const QVariant& data) {
+    return data.toByteArray().toStdString();
+}
+
+QListWidgetItem* addPathItem(QListWidget* list, const QIcon& icon, int depth,
+                             const std::string& label, const std::string& path) {
+    auto* item =
+        new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + shownName(label), list);
+    item->setData(kRawPathRole, QByteArray::fromStdString(path));
+    return item;
+}
+
+} // namespace
+
+QString openChooserTitle() {
+    return QStringLiteral("ファイルオープン");
+}
+QString saveChooserTitle() {
+    return QStringLiteral("ファイルセーブ");
+}
+
+OpenSaveWindow::OpenSaveWindow(SharedValues& values, FileChooserHooks hooks, ChooserPurpose purpose,
+                               QWidget* parent)
+    : QDialog(parent), m_values(values), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("frmOpenSave"));
+    setWindowTitle(QStringLiteral("ファイル選択"));
+    // A fixed frame with a title only: no system menu, no close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    buildLayout(purpose);
+    connectElements();
+
+    m_volumes = mountedVolumes();
+    for (const Volume& volume : m_volumes) {
+        QString text = shownName(volume.root);
+        if (!volume.label.isEmpty() && volume.label != text) {
+            text += QStringLiteral(" [%1]").arg(volume.label);
+        }
+        m_driveList->addItem(text, QByteArray::fromStdString(volume.root));
+    }
+    const char* home = std::getenv("HOME");
+    const std::string start = currentFolder();
+    if (!changeFolder(start) && !(home && changeFolder(home)) && !changeFolder("/")) {
+        m_folder = start; // nothing readable at all: the lists stay empty, the window usable
+        showDirectoryList();
+        selectDriveOf(m_folder);
+    }
+    placeOnScreen();
+}
+
+void OpenSaveWindow::buildLayout(ChooserPurpose purpose) {
+    const int dpiX = logicalDpiX();
+    const int dpiY = logicalDpiY();
+    const auto place = [&](QWidget* widget, const char* name, TwipsRect r) {
+        widget->setObjectName(QLatin1String(name));
+        widget->setGeometry(twipsToPixels(r.x, dpiX), twipsToPixels(r.y, dpiY),
+                            twipsToPixels(r.width, dpiX), twipsToPixels(r.height, dpiY));
+    };
+    setFixedSize(twipsToPixels(kClientWidth, dpiX), twipsToPixels(kClientHeight, dpiY));
+
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0)); // &H00C0C0C0
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    m_fileList = new QListWidget(this);
+    place(m_fileList, "filOpenSave", {120, 720, 2055, 1785});
+    m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_directoryList = new QListWidget(this);
+    place(m_directoryList, "dirOpenSave", {2400, 360, 2295, 1830});
+    m_driveList = new QComboBox(this);
+    place(m_driveList, "drvOpenSave", {2400, 2640, 3135, 315});
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    place(m_okButton, "cmdOpenSave_0", {4800, 240, 1095, 495});
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    place(m_cancelButton, "cmdOpenSave_1", {4800, 1080, 1095, 435});
+    m_fileText = new QLineEdit(this);
+    place(m_fileText, "FILETEXT", {120, 360, 2055, 285});
+    m_fileMask = new QComboBox(this);
+    place(m_fileMask, "FILEMSK", {120, 2640, 2055, 300});
+    m_fileMask->setEditable(true);
+    m_fileMask->setInsertPolicy(QComboBox::NoInsert);
+    m_fileMask->setCompleter(nullptr); // typed text must stay as typed
+    const QString ownPattern =
+        purpose == ChooserPurpose::Open ? QStringLiteral("*.BID") : QStringLiteral("*.BMP");
+    m_fileMask->addItems({QStringLiteral("*.*"), ownPattern});
+    m_fileMask->setEditText(ownPattern);
+
+    QFont labelFont(QStringLiteral("標準明朝"));
+    labelFont.setPointSizeF(9.75);
+    const struct {
+        const char* name;
+        const char* text;
+        TwipsRect rect;
+    } labels[] = {
+        {"lblOpenSave_0", "ﾌｧｲﾙ名", {120, 120, 855, 255}},
+        {"lblOpenSave_1", "ﾃﾞｨﾚｸﾄﾘ", {2400, 120, 735, 255}},
+        {"lblOpenSave_3", "ﾄﾞﾗｲﾌﾞ", {2400, 2400, 615, 255}},
+    };
+    for (const auto& label : labels) {
+        auto* widget = new QLabel(QString::fromUtf8(label.text), this);
+        place(widget, label.name, label.rect);
+        widget->setFont(labelFont);
+    }
+
+    setTabOrder(m_fileList, m_directoryList);
+    setTabOrder(m_directoryList, m_driveList);
+    setTabOrder(m_driveList, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
+    setTabOrder(m_cancelButton, m_fileText);
+    setTabOrder(m_fileText, m_fileMask);
+}
+
+void OpenSaveWindow::connectElements() {
+    connect(m_okButton, &QPushButton::clicked, this, &OpenSaveWindow::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_fileList, &QListWidget::itemSelectionChanged, this,
+            &OpenSaveWindow::takeSelectedFileName);
+    connect(m_fileList, &QListWidget::itemClicked, this, &OpenSaveWindow::takeSelectedFileName);
+    connect(m_fileList, &QListWidget::itemDoubleClicked, this, [this] {
+        takeSelectedFileName();
+        confirm();
+    });
+    connect(m_directoryList, &QListWidget::itemActivated, this, &OpenSaveWindow::openFolderItem);
+    connect(m_driveList, &QComboBox::activated, this, &OpenSaveWindow::chooseDrive);
+    connect(m_fileMask, &QComboBox::activated, this,
+            [this](int index) { setFilePattern(m_fileMask->itemText(index)); });
+    m_fileList->installEventFilter(this);
+    m_directoryList->installEventFilter(this);
+    m_driveList->installEventFilter(this);
+}
+
+void OpenSaveWindow::placeOnScreen() {
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    // The outer rectangle, frame included once the window system has given it one.
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + area.width() / 2 - outer.width() / 2,
+         area.y() + area.height() / 2 - outer.height() / 2);
+}
+
+void OpenSaveWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        placeOnScreen();
+        m_fileList->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool OpenSaveWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_directoryList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter opens the highlighted folder here instead of pressing "OK".
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openFolderItem(m_directoryList->currentItem());
+            return true;
+        }
+    }
+    if (watched == m_fileList && event->type() == QEvent::KeyPress &&
+        m_fileList->selectedItems().isEmpty() && m_fileList->currentItem()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // With nothing picked yet the first arrow key picks the entry that shows the focus
+        // (the first one) instead of moving past it.
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            m_fileList->setCurrentItem(m_fileList->currentItem(),
+                                       QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    if (watched == m_driveList && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        chooseDrive();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void OpenSaveWindow::setFilePattern(const QString& pattern) {
+    m_pattern = pattern;
+    showFileList();
+    selectDriveOf(m_folder);
+}
+
+void OpenSaveWindow::setFileName(const QString& name) {
+    m_fileText->setText(name);
+}
+
+bool OpenSaveWindow::changeFolder(const std::string& folder) {
+    const auto entered = enterFolder(folder);
+    if (!entered) {
+        return false;
+    }
+    auto listing = listFolder(*entered);
+    if (!listing) {
+        if (!m_folder.empty()) {
+            enterFolder(m_folder);
+        }
+        return false;
+    }
+    m_folder = *entered;
+    m_listing = std::move(*listing);
+    m_driveFolders[volumeOf(m_volumes, m_folder)] = m_folder;
+    showDirectoryList();
+    showFileList();
+    selectDriveOf(m_folder);
+    return true;
+}
+
+void OpenSaveWindow::chooseDrive() {
+    const std::string root = storedPath(m_driveList->currentData());
+    if (root.empty() || root == volumeOf(m_volumes, m_folder)) {
+        selectDriveOf(m_folder);
+        return;
+    }
+    const auto remembered = m_driveFolders.find(root);
+    const bool changed = (remembered != m_driveFolders.end() && changeFolder(remembered->second)) ||
+                         changeFolder(root);
+    if (!changed) {
+        QApplication::beep(); // a volume that cannot be read: stay where we were
+        selectDriveOf(m_folder);
+    }
+}
+
+void OpenSaveWindow::openFolderItem(QListWidgetItem* item) {
+    if (!item) {
+        return;
+    }
+    const std::string folder = storedPath(item->data(kRawPathRole));
+    if (folder != m_folder && !changeFolder(folder)) {
+        QApplication::beep(); // a folder that cannot be read: stay where we were
+        showDirectoryList();
+    }
+}
+
+void OpenSaveWindow::showDirectoryList() {
+    m_directoryList->clear();
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const auto chain = folderChain(m_folder);
+    QListWidgetItem* current = nullptr;
+    for (std::size_t depth = 0; depth < chain.size(); ++depth) {
+        current = addPathItem(m_directoryList, openIcon, int(depth), folderName(chain[depth]),
+                              chain[depth]);
+    }
+    for (const std::string& name : m_listing.folders) {
+        addPathItem(m_directoryList, closedIcon, int(chain.size()), name,
+                    childPath(m_folder, name));
+    }
+    m_directoryList->setCurrentItem(current);
+}
+
+void OpenSaveWindow::showFileList() {
+    const QSignalBlocker quiet(m_fileList);
+    m_fileList->clear();
+    const std::string pattern = QFile::encodeName(m_pattern).toStdString();
+    for (const std::string& name : m_listing.files) {
+        if (matchesFilePattern(name, pattern)) {
+            auto* item = new QListWidgetItem(shownName(name), m_fileList);
+            item->setData(kRawPathRole, QByteArray::fromStdString(name));
+        }
+    }
+}
+
+void OpenSaveWindow::selectDriveOf(const std::string& folder) {
+    const int index = m_driveList->findData(QByteArray::fromStdString(volumeOf(m_volumes, folder)));
+    const QSignalBlocker quiet(m_driveList);
+    m_driveList->setCurrentIndex(index);
+}
+
+void OpenSaveWindow::takeSelectedFileName() {
+    const auto selected = m_fileList->selectedItems();
+    if (selected.isEmpty()) {
+        return;
+    }
+    m_pickedText = selected.front()->text();
+    m_pickedName = storedPath(selected.front()->data(kRawPathRole));
+    m_fileText->setText(m_pickedText);
+}
+
+std::string OpenSaveWindow::typedFileName() const {
+    const QString text = m_fileText->text();
+    if (!m_pickedName.empty() && text == m_pickedText) {
+        return m_pickedName;
+    }
+    return QFile::encodeName(text).toStdString();
+}
+
+void OpenSaveWindow::confirm() {
+    if (m_confirming) {
+        return;
+    }
+    m_confirming = true;
+    m_values.BidFileName = withTrailingSlash(m_folder) + typedFileName();
+    const bool opening = windowTitle() == openChooserTitle();
+    bool done = false;
+    if (opening) {
+        hide();
+        done = openChosenFile();
+    } else {
+        done = saveChosenFile();
+    }
+    if (!done) {
+        showMessage(opening ? parentWidget() : this, notFoundText(), QMessageBox::Warning);
+        m_values.BidFileName.clear();
+    }
+    accept();
+}
+
+bool OpenSaveWindow::openChosenFile() {
+    std::optional<BusyPointer> busy;
+    switch (ConvertBidFile(m_values, [&busy] { busy.emplace(); })) {
+    case ConvertOutcome::Converted:
+        if (m_hooks.presentPicture) {
+            m_hooks.presentPicture();
+        }
+        return true;
+    case ConvertOutcome::NotBidFile:
+        showMessage(parentWidget(), notBidFileText(), QMessageBox::NoIcon);
+        return true;
+    case ConvertOutcome::NoFile:
+    case ConvertOutcome::Unreadable:
+        break;
+    }
+    return false;
+}
+
+bool OpenSaveWindow::saveChosenFile() {
+    SaveSource source;
+    if (m_values.SaveMode == "CUT") {
+        source = SaveSource::ZoomSurface;
+    } else if (m_values.SaveMode == "LINE") {
+        source = SaveSource::WorkSurface;
+    } else {
+        return true; // nothing to write
+    }
+    return m_hooks.savePicture && m_hooks.savePicture(m_values.BidFileName, source);
+}
+
+} // namespace tavo
