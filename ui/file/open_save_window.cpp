@@ -1,6 +1,9 @@
 #include "ui/file/open_save_window.h"
 
 #include "core/bid_convert.h"
+#include "platform/window/busy_cursor.h"
+#include "platform/window/message_box.h"
+#include "platform/window/twips.h"
 #include "ui/file/file_pattern.h"
 
 #include <QApplication>
@@ -11,12 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -39,27 +40,6 @@ QString notFoundText() {
 }
 QString notBidFileText() {
     return QStringLiteral("BIDﾌｧｲﾙではありません");
-}
-QString programTitle() {
-    return QStringLiteral("TAVO");
-}
-
-int twipsToPixels(int twips, int logicalDpi) {
-    return int(std::lround(double(twips) * logicalDpi / 1440.0));
-}
-
-// The busy pointer over the whole program while it lives.
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
-    QMessageBox box(icon, programTitle(), text, QMessageBox::Ok, parent);
-    box.exec();
 }
 
 QString shownName(const std::string& name) {
@@ -118,14 +98,14 @@ OpenSaveWindow::OpenSaveWindow(SharedValues& values, FileChooserHooks hooks, Cho
 }
 
 void OpenSaveWindow::buildLayout(ChooserPurpose purpose) {
-    const int dpiX = logicalDpiX();
-    const int dpiY = logicalDpiY();
-    const auto place = [&](QWidget* widget, const char* name, TwipsRect r) {
+    const auto place = [this](QWidget* widget, const char* name, TwipsRect r) {
         widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(twipsToPixels(r.x, dpiX), twipsToPixels(r.y, dpiY),
-                            twipsToPixels(r.width, dpiX), twipsToPixels(r.height, dpiY));
+        widget->setGeometry(window::twipsToPixelsX(*this, r.x), window::twipsToPixelsY(*this, r.y),
+                            window::twipsToPixelsX(*this, r.width),
+                            window::twipsToPixelsY(*this, r.height));
     };
-    setFixedSize(twipsToPixels(kClientWidth, dpiX), twipsToPixels(kClientHeight, dpiY));
+    setFixedSize(window::twipsToPixelsX(*this, kClientWidth),
+                 window::twipsToPixelsY(*this, kClientHeight));
 
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0)); // &H00C0C0C0
@@ -374,14 +354,15 @@ void OpenSaveWindow::confirm() {
         done = saveChosenFile();
     }
     if (!done) {
-        showMessage(opening ? parentWidget() : this, notFoundText(), QMessageBox::Warning);
+        window::showMessage(opening ? parentWidget() : this, notFoundText(),
+                            window::MessageIcon::Exclamation);
         m_values.BidFileName.clear();
     }
     accept();
 }
 
 bool OpenSaveWindow::openChosenFile() {
-    std::optional<BusyPointer> busy;
+    std::optional<window::BusyCursor> busy;
     switch (ConvertBidFile(m_values, [&busy] { busy.emplace(); })) {
     case ConvertOutcome::Converted:
         if (m_hooks.presentPicture) {
@@ -389,7 +370,7 @@ bool OpenSaveWindow::openChosenFile() {
         }
         return true;
     case ConvertOutcome::NotBidFile:
-        showMessage(parentWidget(), notBidFileText(), QMessageBox::NoIcon);
+        window::showMessage(parentWidget(), notBidFileText());
         return true;
     case ConvertOutcome::NoFile:
     case ConvertOutcome::Unreadable:
