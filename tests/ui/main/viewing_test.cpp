@@ -1,0 +1,214 @@
+#include "tests/ui/main/window_fixture.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace tavo::test {
+namespace {
+
+class ViewingTest : public WindowTest {
+protected:
+    bool shown(const char* name) const { return !element(name)->isHidden(); }
+    QPoint image1At() const { return element("Image1")->pos(); }
+};
+
+TEST_F(ViewingTest, PictureSmallerThanTheClientAreaHidesBothBarsAndTheButton) {
+    startOn(blankBid(64, 40));
+    EXPECT_FALSE(shown("HScroll1"));
+    EXPECT_FALSE(shown("VScroll1"));
+    EXPECT_FALSE(shown("BTNNUL"));
+    EXPECT_EQ(hbar()->ruleMaximum(), 64 - 257 + 17);
+    EXPECT_EQ(vbar()->ruleMaximum(), 40 - 160 + 17);
+    EXPECT_EQ(hbar()->value(), 0); // a negative maximum does not move the picture
+    EXPECT_EQ(image1At(), QPoint(0, 0));
+    EXPECT_EQ(element("Image1")->size(), QSize(64, 40));
+}
+
+TEST_F(ViewingTest, EndOnASmallPictureMovesIt17PixelsInsideTheCorner) {
+    startOn(blankBid(64, 40));
+    QTest::keyClick(window.get(), Qt::Key_End);
+    const QRect placed = element("Image1")->geometry();
+    EXPECT_EQ(placed.right() + 1, 257 - 17);
+    EXPECT_EQ(placed.bottom() + 1, 160 - 17);
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    EXPECT_EQ(image1At(), QPoint(0, 0));
+}
+
+TEST_F(ViewingTest, PictureExactlyAsWideAsTheClientAreaHidesOnlyTheHorizontalBar) {
+    startOn(blankBid(256, 400), 256, 160);
+    EXPECT_FALSE(shown("HScroll1"));
+    EXPECT_TRUE(shown("VScroll1"));
+    EXPECT_EQ(hbar()->ruleMaximum(), 17);
+    // With one bar shown the corner button keeps its state: hidden by the first layout,
+    // which had no picture yet.
+    EXPECT_FALSE(shown("BTNNUL"));
+    hbar()->show();
+    element("BTNNUL")->show();
+    action("BIEWSTD")->trigger();
+    EXPECT_TRUE(shown("BTNNUL"));
+}
+
+TEST_F(ViewingTest, LargePictureShowsBothBarsAndTheMaximumReachesItsLastColumn) {
+    startOn(blankBid(1000, 500));
+    EXPECT_TRUE(shown("HScroll1"));
+    EXPECT_TRUE(shown("VScroll1"));
+    EXPECT_TRUE(shown("BTNNUL"));
+    hbar()->setValue(hbar()->maximum());
+    vbar()->setValue(vbar()->maximum());
+    const QRect placed = element("Image1")->geometry();
+    EXPECT_EQ(placed.right() + 1, element("VScroll1")->x());
+    EXPECT_EQ(placed.bottom() + 1, element("HScroll1")->y());
+}
+
+TEST_F(ViewingTest, BarsMoveAllThreeSurfaces) {
+    startOn(blankBid(1000, 500));
+    action("BAI2")->trigger();
+    hbar()->setValue(30);
+    vbar()->setValue(12);
+    for (const char* surface : {"Image1", "BUFFERPIC", "TMPPIC"}) {
+        EXPECT_EQ(element(surface)->pos(), QPoint(-30, -12)) << surface;
+    }
+}
+
+TEST_F(ViewingTest, LayoutFollowsTheClientEdgesAndScrollsBackToTheOrigin) {
+    startOn(blankBid(1000, 500));
+    hbar()->setValue(40);
+    vbar()->setValue(20);
+    resizeClient(400, 300);
+    EXPECT_EQ(element("HScroll1")->geometry(), QRect(0, 283, 383, 17));
+    EXPECT_EQ(element("VScroll1")->geometry(), QRect(383, 0, 17, 283));
+    EXPECT_EQ(element("BTNNUL")->pos(), QPoint(383, 283));
+    EXPECT_EQ(hbar()->value(), 0);
+    EXPECT_EQ(vbar()->value(), 0);
+    EXPECT_EQ(image1At(), QPoint(0, 0));
+    EXPECT_EQ(hbar()->ruleMaximum(), 1000 - 400 + 17);
+}
+
+TEST_F(ViewingTest, ClientAreaTwentyPixelsHighKeepsTheVerticalBarsHeight) {
+    startOn(blankBid(1000, 500), 300, 100);
+    EXPECT_EQ(element("VScroll1")->height(), 83);
+    resizeClient(300, 20);
+    EXPECT_EQ(element("VScroll1")->height(), 83);
+    EXPECT_EQ(element("HScroll1")->y(), 3);
+    resizeClient(300, 21);
+    EXPECT_EQ(element("VScroll1")->height(), 4);
+}
+
+TEST_F(ViewingTest, ZoomedViewUsesTheZoomedSizeForRangesAndBars) {
+    startOn(blankBid(200, 120));
+    EXPECT_FALSE(shown("HScroll1"));
+    action("BAI2")->trigger();
+    EXPECT_EQ(hbar()->ruleMaximum(), 400 - 257 + 17);
+    EXPECT_EQ(vbar()->ruleMaximum(), 240 - 160 + 17);
+    EXPECT_TRUE(shown("HScroll1"));
+    EXPECT_TRUE(shown("VScroll1"));
+    EXPECT_TRUE(shown("TMPPIC"));
+    EXPECT_FALSE(shown("Image1"));
+    EXPECT_FALSE(shown("BUFFERPIC"));
+    resizeClient(300, 200); // the layout keeps the zoom surface's ranges
+    EXPECT_EQ(hbar()->ruleMaximum(), 400 - 300 + 17);
+    EXPECT_TRUE(shown("VScroll1"));
+    action("BIEWSTD")->trigger();
+    EXPECT_EQ(hbar()->ruleMaximum(), 200 - 300 + 17);
+    EXPECT_FALSE(shown("HScroll1"));
+    EXPECT_TRUE(shown("Image1"));
+    EXPECT_FALSE(shown("TMPPIC"));
+}
+
+TEST_F(ViewingTest, KeysStopAtZeroAndAtTheMaximum) {
+    startOn(blankBid(300, 200));
+    const int hMax = hbar()->ruleMaximum();
+    const int vMax = vbar()->ruleMaximum();
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    EXPECT_EQ(hbar()->value(), 0);
+    EXPECT_EQ(vbar()->value(), 0);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    EXPECT_EQ(hbar()->value(), 1);
+    EXPECT_EQ(vbar()->value(), 1);
+    QTest::keyClick(window.get(), Qt::Key_End);
+    EXPECT_EQ(hbar()->value(), hMax);
+    EXPECT_EQ(vbar()->value(), vMax);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    EXPECT_EQ(hbar()->value(), hMax);
+    EXPECT_EQ(vbar()->value(), vMax);
+    EXPECT_EQ(image1At(), QPoint(-hMax, -vMax));
+}
+
+// Counts the key presses that reach a widget.
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::KeyPress;
+        return false;
+    }
+};
+
+TEST_F(ViewingTest, ScrollKeysAreConsumedBeforeTheFocusedElementSeesThem) {
+    startOn(blankBid(300, 200));
+    QApplication::setActiveWindow(window.get());
+    vbar()->setFocus();
+    KeyCounter counter;
+    vbar()->installEventFilter(&counter);
+    // A focused scroll bar would move by its small step of 5 on its own.
+    QTest::keyClick(vbar(), Qt::Key_Down);
+    EXPECT_EQ(vbar()->value(), 1);
+    QTest::keyClick(vbar(), Qt::Key_End);
+    QTest::keyClick(vbar(), Qt::Key_Home);
+    EXPECT_EQ(vbar()->value(), 0);
+    EXPECT_EQ(counter.presses, 0);
+    QTest::keyClick(vbar(), Qt::Key_A); // other keys go on to the element
+    EXPECT_EQ(counter.presses, 1);
+}
+
+TEST_F(ViewingTest, WheelMovesTheBarsBySmallSteps) {
+    startOn(blankBid(1000, 500));
+    // Returns whether the widget took the turn for itself.
+    auto turn = [&](QWidget* over, int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &wheel);
+        return wheel.isAccepted();
+    };
+    // The picture elements leave the wheel to the client area under them.
+    for (const char* surface : {"Image1", "BUFFERPIC", "TMPPIC", "BTNNUL"}) {
+        EXPECT_FALSE(turn(element(surface), -120, Qt::NoModifier)) << surface;
+    }
+    EXPECT_EQ(vbar()->value(), 0);
+    turn(client(), -120, Qt::NoModifier);
+    EXPECT_EQ(vbar()->value(), 5);
+    turn(client(), -60, Qt::NoModifier); // half a notch waits for the other half
+    EXPECT_EQ(vbar()->value(), 5);
+    turn(client(), -300, Qt::NoModifier);
+    EXPECT_EQ(vbar()->value(), 20);
+    turn(client(), 120 * 10, Qt::NoModifier);
+    EXPECT_EQ(vbar()->value(), 0);
+    turn(client(), -120, Qt::ShiftModifier);
+    EXPECT_EQ(hbar()->value(), 5);
+    EXPECT_EQ(element("Image1")->pos(), QPoint(-5, 0));
+}
+
+TEST_F(ViewingTest, CornerButtonTogglesTheHiddenPicture) {
+    startOn(blankBid(1000, 500));
+    auto* button = element<QPushButton>("BTNNUL");
+    button->click();
+    EXPECT_TRUE(shown("OMAKE"));
+    button->click();
+    EXPECT_FALSE(shown("OMAKE"));
+}
+
+TEST_F(ViewingTest, PaintsThePictureInItsPaletteColours) {
+    startOn(bidPicture(64, 40, [](int x, int y) { return x == 3 && y == 2; }));
+    QWidget& image = *element("Image1");
+    EXPECT_EQ(paintedPixel(image, 3, 2), 0x000000u);
+    EXPECT_EQ(paintedPixel(image, 4, 2), 0xFFFFFFu);
+    EXPECT_EQ(paintedPixel(*client(), 100, 100), 0xFFFFE0u); // the pale yellow ground
+}
+
+} // namespace
+} // namespace tavo::test
