@@ -1,0 +1,203 @@
+#include "platform/gdi/surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace tavo::gdi {
+
+namespace {
+
+constexpr std::int64_t kDotPeriod = 8;
+constexpr std::int64_t kDotOn = 4;
+
+// Draws the pixels of one shape with the surface's pen and raster operation, keeping the
+// rectangle it touched. Coordinates are 64-bit so that far-off points cannot overflow.
+class Painter {
+public:
+    explicit Painter(Surface& surface)
+        : m_surface(surface), m_op(surface.rasterOp()), m_pen(surface.penColour()),
+          m_dotted(surface.penStyle() == PenStyle::Dotted) {}
+
+    // Pixel number k along the stroke, skipped in the gaps of the dotted style.
+    void strokePixel(std::int64_t x, std::int64_t y, std::int64_t k) {
+        if (m_dotted && k % kDotPeriod >= kDotOn)
+            return;
+        if (x < 0 || y < 0 || x >= m_surface.width() || y >= m_surface.height())
+            return;
+        std::uint32_t& p = m_surface.row(std::int32_t(y))[x];
+        p = applyRasterOp(m_op, m_pen, p);
+        touch(x, x, y);
+    }
+
+    // The solid run x0..x1 (inclusive) of row y, clipped to the surface.
+    void span(std::int64_t y, std::int64_t x0, std::int64_t x1) {
+        if (y < 0 || y >= m_surface.height())
+            return;
+        x0 = std::max<std::int64_t>(x0, 0);
+        x1 = std::min<std::int64_t>(x1, m_surface.width() - 1);
+        if (x0 > x1)
+            return;
+        applyToRun(m_surface.row(std::int32_t(y)) + x0, std::size_t(x1 - x0 + 1));
+        touch(x0, x1, y);
+    }
+
+    bool dotted() const { return m_dotted; }
+    IntRect touched() const {
+        if (m_right < m_left)
+            return {};
+        return {std::int32_t(m_left), std::int32_t(m_top), std::int32_t(m_right - m_left + 1),
+                std::int32_t(m_bottom - m_top + 1)};
+    }
+
+private:
+    void applyToRun(std::uint32_t* p, std::size_t n) const {
+        // One loop per operation, so that each is a plain vector loop.
+        switch (m_op) {
+        case RasterOp::Not:
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = ~p[i] & kColourMask;
+            break;
+        case RasterOp::XorPen:
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = (p[i] ^ m_pen) & kColourMask;
+            break;
+        case RasterOp::NotXorPen:
+            for (std::size_t i = 0; i < n; ++i)
+                p[i] = ~(p[i] ^ m_pen) & kColourMask;
+            break;
+        case RasterOp::CopyPen:
+            std::fill(p, p + n, m_pen);
+            break;
+        }
+    }
+
+    void touch(std::int64_t x0, std::int64_t x1, std::int64_t y) {
+        m_left = std::min(m_left, x0);
+        m_right = std::max(m_right, x1);
+        m_top = std::min(m_top, y);
+        m_bottom = std::max(m_bottom, y);
+    }
+
+    Surface& m_surface;
+    RasterOp m_op;
+    std::uint32_t m_pen;
+    bool m_dotted;
+    std::int64_t m_left = std::numeric_limits<std::int64_t>::max();
+    std::int64_t m_top = std::numeric_limits<std::int64_t>::max();
+    std::int64_t m_right = std::numeric_limits<std::int64_t>::min();
+    std::int64_t m_bottom = std::numeric_limits<std::int64_t>::min();
+};
+
+// Steps i of [first, last] whose position start + direction * i lies in [0, size).
+void visibleSteps(std::int64_t start, std::int64_t direction, std::int64_t size,
+                  std::int64_t& first, std::int64_t& last) {
+    std::int64_t lo = direction > 0 ? -start : start - (size - 1);
+    std::int64_t hi = direction > 0 ? size - 1 - start : start;
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+}
+
+// The column (or row) of a dotted or clipped straight run drawn pixel by pixel: position
+// (x0 + dx * i, y0 + dy * i) is stroke pixel k0 + i, for i in [0, n).
+void strokeRun(Painter& painter, const Surface& surface, std::int64_t x0, std::int64_t y0,
+               std::int64_t dx, std::int64_t dy, std::int64_t n, std::int64_t k0) {
+    std::int64_t first = 0;
+    std::int64_t last = n - 1;
+    if (dx != 0)
+        visibleSteps(x0, dx, surface.width(), first, last);
+    else if (x0 < 0 || x0 >= surface.width())
+        return;
+    if (dy != 0)
+        visibleSteps(y0, dy, surface.height(), first, last);
+    else if (y0 < 0 || y0 >= surface.height())
+        return;
+    for (std::int64_t i = first; i <= last; ++i)
+        painter.strokePixel(x0 + dx * i, y0 + dy * i, k0 + i);
+}
+
+} // namespace
+
+IntRect Surface::drawLine(IntPoint from, IntPoint to) {
+    if (to.x < from.x || (to.x == from.x && to.y < from.y))
+        std::swap(from, to);
+    Painter painter(*this);
+    const std::int64_t dx = std::int64_t(to.x) - from.x; // >= 0
+    const std::int64_t dy = std::int64_t(to.y) - from.y;
+    const std::int64_t ady = std::abs(dy);
+    const std::int64_t sy = dy < 0 ? -1 : 1;
+    const bool xMajor = dx >= ady;
+    const std::int64_t major = xMajor ? dx : ady;
+    const std::int64_t minor = xMajor ? ady : dx;
+    // Step i moves one pixel along the major axis; the minor offset is
+    // floor(i * minor / major + 1/2), kept as quotient and remainder of (2 i minor + major)
+    // by 2 major.
+    std::int64_t first = 0;
+    std::int64_t last = major;
+    if (xMajor)
+        visibleSteps(from.x, 1, m_width, first, last);
+    else
+        visibleSteps(from.y, sy, m_height, first, last);
+    if (first > last)
+        return {};
+    const std::int64_t divisor = 2 * std::max<std::int64_t>(major, 1);
+    const std::int64_t start = 2 * first * minor + major;
+    std::int64_t offset = start / divisor;
+    std::int64_t rest = start % divisor;
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (xMajor)
+            painter.strokePixel(from.x + i, from.y + sy * offset, i);
+        else
+            painter.strokePixel(from.x + offset, from.y + sy * i, i);
+        rest += 2 * minor;
+        if (rest >= divisor) {
+            rest -= divisor;
+            ++offset;
+        }
+    }
+    return painter.touched();
+}
+
+IntRect Surface::drawBox(IntPoint a, IntPoint b) {
+    const std::int64_t l = std::min(a.x, b.x);
+    const std::int64_t r = std::max(a.x, b.x);
+    const std::int64_t t = std::min(a.y, b.y);
+    const std::int64_t bottom = std::max(a.y, b.y);
+    const std::int64_t w = r - l + 1;
+    const std::int64_t h = bottom - t + 1;
+    Painter painter(*this);
+    // Clockwise from the top-left corner, each pixel once: the top edge with both corners,
+    // the right edge below it, the bottom edge right to left without the right corner, and
+    // the left edge upwards between the corners.
+    const std::int64_t kRight = w;
+    const std::int64_t kBottom = w + (h - 1);
+    const std::int64_t kLeft = kBottom + (w - 1);
+    if (painter.dotted()) {
+        strokeRun(painter, *this, l, t, 1, 0, w, 0);
+        if (h > 1) {
+            strokeRun(painter, *this, r, t + 1, 0, 1, h - 1, kRight);
+            strokeRun(painter, *this, r - 1, bottom, -1, 0, w - 1, kBottom);
+            strokeRun(painter, *this, l, bottom - 1, 0, -1, w > 1 ? h - 2 : 0, kLeft);
+        }
+        return painter.touched();
+    }
+    painter.span(t, l, r);
+    if (h > 1) {
+        painter.span(bottom, l, r);
+        strokeRun(painter, *this, r, t + 1, 0, 1, h - 2, 0);
+        if (w > 1)
+            strokeRun(painter, *this, l, t + 1, 0, 1, h - 2, 0);
+    }
+    return painter.touched();
+}
+
+IntRect Surface::drawFilledBox(IntPoint a, IntPoint b) {
+    const std::int64_t top = std::max<std::int64_t>(std::min(a.y, b.y), 0);
+    const std::int64_t bottom = std::min<std::int64_t>(std::max(a.y, b.y), m_height - 1);
+    Painter painter(*this);
+    for (std::int64_t y = top; y <= bottom; ++y)
+        painter.span(y, std::min(a.x, b.x), std::max(a.x, b.x));
+    return painter.touched();
+}
+
+} // namespace tavo::gdi

@@ -1,0 +1,203 @@
+#include "platform/gdi/surface.h"
+
+#include "tests/unit/gdi/surface_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace tavo::gdi {
+namespace {
+
+using testing::art;
+using testing::kInk;
+using testing::kPaper;
+using Art = std::vector<std::string>;
+
+Surface inked(std::int32_t w, std::int32_t h, PenStyle style = PenStyle::Solid) {
+    Surface surface = testing::paperSurface(w, h);
+    surface.setPenColour(kInk);
+    surface.setPenStyle(style);
+    surface.setRasterOp(RasterOp::CopyPen);
+    return surface;
+}
+
+TEST(RasterOp, EachModeOnceAndTwice) {
+    struct Case {
+        RasterOp op;
+        std::uint32_t pen, pixel, once;
+    };
+    const Case cases[] = {
+        {RasterOp::Not, 0x00123456u, 0x00FF00F0u, 0x0000FF0Fu},
+        {RasterOp::Not, 0x00000000u, 0x00000000u, 0x00FFFFFFu},
+        {RasterOp::XorPen, 0x00FF0000u, 0x00F0F0F0u, 0x000FF0F0u},
+        {RasterOp::XorPen, 0x00FFFFFFu, 0x00000000u, 0x00FFFFFFu},
+        {RasterOp::NotXorPen, 0x00FF0000u, 0x00F0F0F0u, 0x00F00F0Fu},
+        {RasterOp::NotXorPen, 0x00FFFFFFu, 0x00123456u, 0x00123456u}, // white pen: unchanged
+        {RasterOp::NotXorPen, 0x00000000u, 0x00123456u, 0x00EDCBA9u},
+        {RasterOp::CopyPen, 0x00ABCDEFu, 0x00123456u, 0x00ABCDEFu},
+    };
+    for (const Case& c : cases) {
+        Surface surface(3, 3, c.pixel);
+        surface.setPenColour(c.pen);
+        surface.setRasterOp(c.op);
+        EXPECT_EQ(surface.drawLine({1, 1}, {1, 1}), (IntRect{1, 1, 1, 1}));
+        EXPECT_EQ(surface.pixel(1, 1), c.once) << int(c.op);
+        EXPECT_EQ(surface.pixel(0, 0), c.pixel) << "only the one pixel";
+        surface.drawLine({1, 1}, {1, 1});
+        EXPECT_EQ(surface.pixel(1, 1), c.op == RasterOp::CopyPen ? c.pen : c.pixel) << int(c.op);
+    }
+}
+
+TEST(Lines, PixelRulesIncludeBothEndsAndIgnoreTheOrderOfThePoints) {
+    struct Case {
+        IntPoint a, b;
+        Art expected;
+    };
+    const Case cases[] = {
+        {{0, 0}, {4, 1}, {"##...", "..###"}}, // the midway pixel goes away from the start
+        {{1, 0}, {1, 2}, {".#.", ".#.", ".#."}},
+        {{0, 2}, {2, 0}, {"..#", ".#.", "#.."}},
+        {{0, 0}, {1, 3}, {"#.", "#.", ".#", ".#"}},
+        {{2, 1}, {2, 1}, {"...", "..#"}}, // coinciding points: one pixel
+        {{0, 0}, {1, 0}, {"##", ".."}},   // length 1
+        {{0, 1}, {1, 0}, {".#", "#."}},
+    };
+    for (const Case& c : cases) {
+        for (bool reversed : {false, true}) {
+            Surface surface =
+                inked(std::int32_t(c.expected[0].size()), std::int32_t(c.expected.size()));
+            surface.drawLine(reversed ? c.b : c.a, reversed ? c.a : c.b);
+            EXPECT_EQ(art(surface), c.expected) << c.a.x << "," << c.a.y << " " << reversed;
+        }
+    }
+}
+
+TEST(Boxes, OutlineAndFilledIncludeBothCornersInAnyOrder) {
+    struct Case {
+        IntPoint a, b;
+        Art outline, filled;
+    };
+    const Case cases[] = {
+        {{1, 1},
+         {4, 3},
+         {"......", ".####.", ".#..#.", ".####."},
+         {"......", ".####.", ".####.", ".####."}},
+        {{2, 1},
+         {2, 1},
+         {"......", "..#...", "......", "......"},
+         {"......", "..#...", "......", "......"}},
+        {{0, 2},
+         {5, 2},
+         {"......", "......", "######", "......"},
+         {"......", "......", "######", "......"}},
+        {{3, 0},
+         {3, 3},
+         {"...#..", "...#..", "...#..", "...#.."},
+         {"...#..", "...#..", "...#..", "...#.."}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [a, b] : {std::pair{c.a, c.b}, std::pair{c.b, c.a},
+                                   std::pair{IntPoint{c.a.x, c.b.y}, IntPoint{c.b.x, c.a.y}}}) {
+            Surface outline = inked(6, 4);
+            outline.drawBox(a, b);
+            EXPECT_EQ(art(outline), c.outline) << a.x << "," << a.y << " " << b.x << "," << b.y;
+            Surface filled = inked(6, 4);
+            filled.drawFilledBox(a, b);
+            EXPECT_EQ(art(filled), c.filled) << a.x << "," << a.y << " " << b.x << "," << b.y;
+        }
+    }
+}
+
+TEST(Dotted, FourOnFourOffAlongTheStroke) {
+    Surface line = inked(14, 1, PenStyle::Dotted);
+    line.drawLine({13, 0}, {0, 0});
+    EXPECT_EQ(art(line), (Art{"####....####.."}));
+    // The box outline is counted clockwise from its top-left corner.
+    Surface box = inked(6, 4, PenStyle::Dotted);
+    box.drawBox({5, 3}, {0, 0});
+    EXPECT_EQ(art(box), (Art{"####..", "......", "......", "..####"}));
+    Surface column = inked(1, 7, PenStyle::Dotted);
+    column.drawBox({0, 0}, {0, 6});
+    EXPECT_EQ(art(column), (Art{"#", "#", "#", "#", ".", ".", "."}));
+}
+
+// Every shape, drawn twice with a self-undoing operation, gives back every pixel: no pixel is
+// drawn twice within one shape, also for clipped, degenerate and dotted shapes.
+TEST(Shapes, DrawnTwiceWithNotXorOrNotXorRestoreEveryPixel) {
+    std::mt19937 random(3);
+    Surface start(23, 17);
+    for (std::int32_t y = 0; y < 17; ++y)
+        for (std::int32_t x = 0; x < 23; ++x)
+            start.setPixel(x, y, std::uint32_t(random()));
+    using Shape = IntRect (Surface::*)(IntPoint, IntPoint);
+    const Shape shapes[] = {&Surface::drawLine, &Surface::drawBox, &Surface::drawFilledBox};
+    for (int round = 0; round < 400; ++round) {
+        const auto coordinate = [&](std::int32_t size) {
+            return std::int32_t(random() % unsigned(size + 10)) - 5;
+        };
+        IntPoint a{coordinate(23), coordinate(17)};
+        IntPoint b = random() % 4 == 0 ? a : IntPoint{coordinate(23), coordinate(17)};
+        for (Shape shape : shapes) {
+            for (RasterOp op : {RasterOp::Not, RasterOp::XorPen, RasterOp::NotXorPen}) {
+                for (PenStyle style : {PenStyle::Solid, PenStyle::Dotted}) {
+                    Surface surface = start;
+                    surface.setRasterOp(op);
+                    surface.setPenStyle(style);
+                    surface.setPenColour(0x00A5C3E1u);
+                    const IntRect first = (surface.*shape)(a, b);
+                    const Surface once = surface;
+                    const IntRect second = (surface.*shape)(a, b);
+                    ASSERT_TRUE(testing::samePixels(surface, start))
+                        << round << " op " << int(op) << " " << a.x << "," << a.y << " " << b.x
+                        << "," << b.y;
+                    EXPECT_EQ(first, second);
+                    // Every touched pixel changes under these operations, so the reported
+                    // rectangle is exactly that of the changes.
+                    EXPECT_EQ(first, testing::changedRect(start, once));
+                }
+            }
+        }
+    }
+}
+
+// A shape cut by the surface's edges has the pixels of the same shape on a larger surface.
+TEST(Shapes, ClippedShapesKeepTheirPixelsAndPattern) {
+    std::mt19937 random(8);
+    constexpr std::int32_t kMargin = 40;
+    using Shape = IntRect (Surface::*)(IntPoint, IntPoint);
+    for (int round = 0; round < 200; ++round) {
+        const auto coordinate = [&](std::int32_t size) {
+            return std::int32_t(random() % unsigned(size + 2 * kMargin)) - kMargin;
+        };
+        const IntPoint a{coordinate(20), coordinate(12)};
+        const IntPoint b{coordinate(20), coordinate(12)};
+        for (Shape shape : {&Surface::drawLine, &Surface::drawBox, &Surface::drawFilledBox}) {
+            Surface small = inked(20, 12, PenStyle::Dotted);
+            Surface large = inked(20 + 2 * kMargin, 12 + 2 * kMargin, PenStyle::Dotted);
+            (small.*shape)(a, b);
+            (large.*shape)({a.x + kMargin, a.y + kMargin}, {b.x + kMargin, b.y + kMargin});
+            for (std::int32_t y = 0; y < 12; ++y)
+                for (std::int32_t x = 0; x < 20; ++x)
+                    ASSERT_EQ(small.pixel(x, y), large.pixel(x + kMargin, y + kMargin))
+                        << round << ": " << a.x << "," << a.y << " " << b.x << "," << b.y;
+        }
+    }
+}
+
+TEST(Shapes, FarOutsideTouchesNothing) {
+    Surface surface = inked(10, 10);
+    EXPECT_TRUE(surface.drawLine({-100, -5}, {-1, 30}).empty());
+    EXPECT_TRUE(surface.drawBox({-100, -100}, {200, 200}).empty());
+    EXPECT_TRUE(surface.drawFilledBox({11, 0}, {2000000000, 9}).empty());
+    EXPECT_EQ(surface.drawLine({-2000000000, 5}, {2000000000, 5}), (IntRect{0, 5, 10, 1}));
+    EXPECT_TRUE(testing::samePixels(surface, [] {
+        Surface expected = inked(10, 10);
+        expected.drawLine({0, 5}, {9, 5});
+        return expected;
+    }()));
+}
+
+} // namespace
+} // namespace tavo::gdi
