@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -71,6 +73,58 @@ bool writePbm(const MonoBitmap& picture, const std::string& path) {
             return false;
     }
     return std::fflush(file.get()) == 0;
+}
+
+MonoBitmap readPbm(const std::string& path) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               &std::fclose);
+    int width = 0;
+    int height = 0;
+    if (!file || std::fscanf(file.get(), "P4 %d %d", &width, &height) != 2 || width <= 0 ||
+        height <= 0 || std::fgetc(file.get()) == EOF)
+        return {};
+    MonoBitmap picture = MonoBitmap::blank(width, height);
+    const std::size_t rowBytes = (std::size_t(width) + 7) / 8;
+    for (std::int32_t y = 0; y < height; ++y) {
+        if (std::fread(picture.row(y), 1, rowBytes, file.get()) != rowBytes)
+            return {};
+    }
+    return picture;
+}
+
+namespace {
+std::string pagesFolder;
+}
+
+void takePagesArgument(int& argc, char** argv) {
+    constexpr const char* kFlag = "--pages=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0)
+            pagesFolder = argv[i] + std::strlen(kFlag);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+}
+
+const MonoBitmap& benchPage(std::int32_t dpi) {
+    static std::map<std::int32_t, MonoBitmap> pages;
+    auto found = pages.find(dpi);
+    if (found != pages.end())
+        return found->second;
+    MonoBitmap page;
+    if (!pagesFolder.empty()) {
+        const std::string path = pagesFolder + "/page" + std::to_string(dpi) + ".pbm";
+        page = readPbm(path);
+        if (page.empty())
+            std::fprintf(stderr, "cannot read %s; making the page instead\n", path.c_str());
+    }
+    if (page.empty()) {
+        const bool fine = dpi >= 1200;
+        page = documentPage(fine ? 14032 : 2480, fine ? 9920 : 3508, dpi);
+    }
+    return pages.emplace(dpi, std::move(page)).first->second;
 }
 
 } // namespace tavo::gdi::bench

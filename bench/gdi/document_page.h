@@ -15,5 +15,14 @@ MonoBitmap documentPage(std::int32_t width, std::int32_t height, std::int32_t dp
 
 // Writes the picture as a binary PBM (1 is black, the foreground); false on failure.
 bool writePbm(const MonoBitmap& picture, const std::string& path);
+// Reads a binary PBM as written above; an empty picture on failure.
+MonoBitmap readPbm(const std::string& path);
+
+// The A4 page of the benchmarks at 300 (2480 x 3508) or 1200 dpi (14032 x 9920): read from
+// DIR/page<dpi>.pbm when the program was started with --pages=DIR (so that another program
+// can measure the very same pixels), else made by documentPage.
+const MonoBitmap& benchPage(std::int32_t dpi);
+// Takes --pages=DIR out of the arguments; call before benchmark::Initialize.
+void takePagesArgument(int& argc, char** argv);
 
 } // namespace tavo::gdi::bench

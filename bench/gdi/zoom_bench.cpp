@@ -1,9 +1,7 @@
-#include "bench/gdi/document_page.h"
+#include "bench/gdi/bench_main.h"
 #include "platform/gdi/zoom.h"
 
-#include <benchmark/benchmark.h>
-
-#include <map>
+#include <string>
 
 namespace tavo::gdi::bench {
 namespace {
@@ -12,19 +10,8 @@ namespace {
 constexpr std::int32_t kClientWidth = 1904;
 constexpr std::int32_t kClientHeight = 1001;
 
-const MonoBitmap& page(std::int32_t dpi) {
-    static std::map<std::int32_t, MonoBitmap> pages;
-    auto found = pages.find(dpi);
-    if (found == pages.end()) {
-        const bool fine = dpi == 1200;
-        found =
-            pages.emplace(dpi, documentPage(fine ? 14032 : 2480, fine ? 9920 : 3508, dpi)).first;
-    }
-    return found->second;
-}
-
 void zoom(benchmark::State& state, std::int32_t dpi, float factor) {
-    const MonoBitmap& picture = page(dpi);
+    const MonoBitmap& picture = benchPage(dpi);
     for (auto _ : state) {
         ZoomedBitmap zoomed = zoomPicture(picture, kClientWidth, kClientHeight, factor);
         benchmark::DoNotOptimize(zoomed.anyFore.bits.data());
@@ -33,12 +20,10 @@ void zoom(benchmark::State& state, std::int32_t dpi, float factor) {
 
 void registerZooms() {
     for (std::int32_t dpi : {300, 1200}) {
-        for (float factor : {0.25f, 0.33f, 0.5f, 0.67f, 2.0f}) {
-            const std::string name =
-                "zoom/" + std::to_string(dpi) + "dpi/" + std::to_string(factor).substr(0, 4);
-            benchmark::RegisterBenchmark(name.c_str(), zoom, dpi, factor)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.3);
+        for (const char* factor : {"0.25", "0.33", "0.5", "0.67", "2"}) {
+            const std::string name = "zoom/" + std::to_string(dpi) + "dpi/" + factor;
+            benchmark::RegisterBenchmark(name.c_str(), zoom, dpi, std::stof(factor))
+                ->Unit(benchmark::kMillisecond);
         }
     }
 }
@@ -48,4 +33,4 @@ const int kRegistered = (registerZooms(), 0);
 } // namespace
 } // namespace tavo::gdi::bench
 
-BENCHMARK_MAIN();
+TAVO_GDI_BENCHMARK_MAIN()

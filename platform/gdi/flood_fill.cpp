@@ -1,5 +1,7 @@
 #include "platform/gdi/surface.h"
 
+#include "platform/gdi/pixel_scan.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -7,9 +9,6 @@
 namespace tavo::gdi {
 
 namespace {
-
-// Marks a filled pixel while the fill colour differs from the boundary colour.
-constexpr std::uint32_t kFillMark = 0x01000000u;
 
 // A run of row y to look at between x1 and x2; the row y - dy next to it was filled over that
 // run.
@@ -29,8 +28,8 @@ struct Run {
 class Filler {
 public:
     Filler(Surface& surface, std::uint32_t boundary, std::uint32_t fill)
-        : m_surface(surface), m_boundary(boundary), m_marking(fill != boundary),
-          m_paint(m_marking ? fill | kFillMark : fill) {}
+        : m_surface(surface), m_marking(fill != boundary), m_scan(boundary, m_marking),
+          m_paint(m_marking ? fill | PixelScan::kMark : fill) {}
 
     void run(IntPoint start) {
         std::uint32_t* row = m_surface.row(start.y);
@@ -60,40 +59,15 @@ public:
     }
 
 private:
-    bool fillable(std::uint32_t p) const { return p != m_boundary && p < kFillMark; }
+    bool fillable(std::uint32_t p) const { return m_scan.fillable(p); }
 
     // The last x at or right of x (a fillable pixel) of its run of fillable pixels.
     std::int32_t rightEnd(const std::uint32_t* row, std::int32_t x) const {
-        const std::int32_t width = m_surface.width();
-        ++x;
-        // Eight pixels tested together as long as they all pass, which the compiler turns
-        // into vector compares.
-        while (x + 8 <= width) {
-            bool all = true;
-            for (int i = 0; i < 8; ++i)
-                all &= fillable(row[x + i]);
-            if (!all)
-                break;
-            x += 8;
-        }
-        while (x < width && fillable(row[x]))
-            ++x;
-        return x - 1;
+        return m_scan.find(row, x + 1, m_surface.width(), false) - 1;
     }
 
     std::int32_t leftEnd(const std::uint32_t* row, std::int32_t x) const {
-        --x;
-        while (x >= 8) {
-            bool all = true;
-            for (int i = 0; i < 8; ++i)
-                all &= fillable(row[x - i]);
-            if (!all)
-                break;
-            x -= 8;
-        }
-        while (x >= 0 && fillable(row[x]))
-            --x;
-        return x + 1;
+        return m_scan.findNotFillableLeft(row, x - 1, 0) + 1;
     }
 
     void paint(std::int32_t y, std::int32_t x1, std::int32_t x2) {
@@ -120,7 +94,7 @@ private:
         std::int32_t x = s.x1;
         while (x <= s.x2) {
             if (!fillable(row[x])) {
-                ++x;
+                x = m_scan.find(row, x + 1, s.x2 + 1, true);
                 continue;
             }
             const std::int32_t left = x == s.x1 ? leftEnd(row, x) : x;
@@ -136,8 +110,8 @@ private:
     }
 
     Surface& m_surface;
-    std::uint32_t m_boundary;
     bool m_marking;
+    PixelScan m_scan;
     std::uint32_t m_paint;
     std::vector<Segment> m_stack;
     std::vector<Run> m_runs;

@@ -200,4 +200,48 @@ IntRect Surface::drawFilledBox(IntPoint a, IntPoint b) {
     return painter.touched();
 }
 
+IntRect Surface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to) {
+    if (!undoesItself(m_op)) {
+        const IntRect first = drawFilledBox(a, from);
+        const IntRect second = drawFilledBox(a, to);
+        if (first.empty() || second.empty())
+            return first.empty() ? second : first;
+        const std::int32_t left = std::min(first.x, second.x);
+        const std::int32_t top = std::min(first.y, second.y);
+        return {left, top, std::max(first.x + first.w, second.x + second.w) - left,
+                std::max(first.y + first.h, second.y + second.h) - top};
+    }
+    struct Box {
+        std::int64_t l, t, r, b;
+        bool holdsRow(std::int64_t y) const { return y >= t && y <= b; }
+    };
+    const Box one{std::min(a.x, from.x), std::min(a.y, from.y), std::max(a.x, from.x),
+                  std::max(a.y, from.y)};
+    const Box two{std::min(a.x, to.x), std::min(a.y, to.y), std::max(a.x, to.x),
+                  std::max(a.y, to.y)};
+    Painter painter(*this);
+    const std::int64_t top = std::max<std::int64_t>(std::min(one.t, two.t), 0);
+    const std::int64_t bottom = std::min<std::int64_t>(std::max(one.b, two.b), m_height - 1);
+    for (std::int64_t y = top; y <= bottom; ++y) {
+        const bool inOne = one.holdsRow(y);
+        const bool inTwo = two.holdsRow(y);
+        if (inOne != inTwo) {
+            const Box& box = inOne ? one : two;
+            painter.span(y, box.l, box.r);
+        } else if (inOne) {
+            if (one.r < two.l || two.r < one.l) {
+                painter.span(y, one.l, one.r);
+                painter.span(y, two.l, two.r);
+                continue;
+            }
+            // Overlapping runs: only the ends that stick out of the other run.
+            if (one.l != two.l)
+                painter.span(y, std::min(one.l, two.l), std::max(one.l, two.l) - 1);
+            if (one.r != two.r)
+                painter.span(y, std::min(one.r, two.r) + 1, std::max(one.r, two.r));
+        }
+    }
+    return painter.touched();
+}
+
 } // namespace tavo::gdi

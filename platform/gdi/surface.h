@@ -82,6 +82,12 @@ public:
     IntRect drawBox(IntPoint a, IntPoint b);
     // A rectangle with opposite corners a and b, outline and interior in the pen colour.
     IntRect drawFilledBox(IntPoint a, IntPoint b);
+    // The rubber band step of a filled box: the same pixels as drawFilledBox(a, from) and then
+    // drawFilledBox(a, to), but with R2_NOT, R2_XORPEN and R2_NOTXORPEN the pixels inside both
+    // boxes come back as they were, so only the pixels inside one of them are drawn, which
+    // costs the difference of the two boxes rather than twice their area. Returns the
+    // rectangle of the pixels it touched (with R2_COPYPEN, both boxes).
+    IntRect replaceFilledBox(IntPoint a, IntPoint from, IntPoint to);
     // Fills the 4-connected area that contains start and is bounded by pixels of the
     // boundary colour with the fill colour. Fills nothing when start lies outside the surface
     // or already has the boundary colour. When the fill colour differs from the boundary

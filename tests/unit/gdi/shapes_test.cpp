@@ -186,6 +186,36 @@ TEST(Shapes, ClippedShapesKeepTheirPixelsAndPattern) {
     }
 }
 
+TEST(Shapes, ReplacingAFilledBoxEqualsDrawingBothBoxes) {
+    std::mt19937 random(12);
+    Surface start(21, 15);
+    for (std::int32_t y = 0; y < 15; ++y)
+        for (std::int32_t x = 0; x < 21; ++x)
+            start.setPixel(x, y, std::uint32_t(random()));
+    for (int round = 0; round < 300; ++round) {
+        const auto point = [&] {
+            return IntPoint{std::int32_t(random() % 31) - 5, std::int32_t(random() % 25) - 5};
+        };
+        const IntPoint a = point();
+        const IntPoint from = point();
+        const IntPoint to = random() % 5 == 0 ? from : point();
+        for (RasterOp op :
+             {RasterOp::Not, RasterOp::XorPen, RasterOp::NotXorPen, RasterOp::CopyPen}) {
+            Surface twice = start;
+            twice.setRasterOp(op);
+            twice.setPenColour(0x00C0FFEEu);
+            Surface once = twice;
+            twice.drawFilledBox(a, from);
+            twice.drawFilledBox(a, to);
+            const IntRect touched = once.replaceFilledBox(a, from, to);
+            ASSERT_TRUE(testing::samePixels(once, twice)) << round << " op " << int(op);
+            if (op != RasterOp::CopyPen) {
+                EXPECT_EQ(touched, testing::changedRect(start, once)) << round;
+            }
+        }
+    }
+}
+
 TEST(Shapes, FarOutsideTouchesNothing) {
     Surface surface = inked(10, 10);
     EXPECT_TRUE(surface.drawLine({-100, -5}, {-1, 30}).empty());
