@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 class QLabel;
+class QMimeData;
 class QPushButton;
 
 namespace tavo {
@@ -28,6 +30,7 @@ class ZoomSurface;
 //   main_window_layout.cpp   the elements of the client area and the menu bar
 //   main_window_startup.cpp  start-up from the command line, conversion and presentation
 //   main_window_view.cpp     zoom, standard view, layout, scrolling, keys, wheel, corner button
+//   main_window_file.cpp     the open command, dropped files, window settings, the exits
 // State lives in the shared values and in the check marks of the menu (see main_menu.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -50,6 +53,13 @@ public:
     // Loads the temporary picture into Image1; false (and no picture) when it cannot be read.
     bool loadTemporaryPicture();
 
+    // --- file commands and the end of a run (main_window_file.cpp)
+    // Start-up: the placement and colours from the profile (the placement grown by 320 twips
+    // is stored for the time the program runs).
+    void restoreWindowSettings();
+    // The menu item End: deletes the temporary picture, stores the placement, ends the program.
+    void exitByMenu();
+
     // --- viewing (main_window_view.cpp)
     void ZoomPicture(float zoom);
     void showStandardView();
@@ -58,6 +68,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // main_window_file.cpp
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // main_window_layout.cpp
@@ -68,6 +82,12 @@ private:
     // main_window_startup.cpp
     // Ends the busy period that the conversion began.
     void presentPicture(std::optional<window::BusyCursor>& busy);
+
+    // main_window_file.cpp
+    void connectFileCommands();
+    void endRun();
+    // The BID file a drag carries when it may be opened now.
+    std::optional<std::string> droppedBidFile(const QMimeData* mime) const;
 
     // main_window_view.cpp
     int clientWidth() const;

@@ -63,6 +63,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     createMenuBar();
     createClientArea();
     connectViewing();
+    connectFileCommands();
 
     const int menuHeight = menuBar()->sizeHint().height();
     setGeometry(window::twipsToPixelsX(*this, kClientOnScreen.left),
@@ -73,7 +74,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
-    qApp->removeEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
 }
 
 void MainWindow::createMenuBar() {

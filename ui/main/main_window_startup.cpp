@@ -50,12 +50,6 @@ void MainWindow::startUp(const QString& argument) {
     showStandardView();
 }
 
-void MainWindow::openCommand() {
-    // The file chooser in open mode runs here: it sets BidFileName and calls
-    // convertAndPresent() when the user confirms.
-    showStandardView();
-}
-
 ConvertOutcome MainWindow::convertAndPresent() {
     std::optional<window::BusyCursor> busy;
     const ConvertOutcome outcome = ConvertBidFile(m_values, [&busy] { busy.emplace(); });

@@ -1,0 +1,111 @@
+// Opening through the file chooser or by dropping a file, the window settings kept between
+// runs, and the end of a run (by the menu or by closing the window).
+#include "ui/main/main_window.h"
+
+#include "core/placement.h"
+#include "platform/window/busy_cursor.h"
+#include "platform/window/twips.h"
+#include "ui/file/file_chooser.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace tavo {
+
+void MainWindow::connectFileCommands() {
+    connect(m_menu.FILOpen, &QAction::triggered, this, &MainWindow::openCommand);
+    connect(m_menu.End, &QAction::triggered, this, &MainWindow::exitByMenu);
+    setAcceptDrops(true);
+}
+
+void MainWindow::openCommand() {
+    FileChooserHooks hooks;
+    hooks.presentPicture = [this](std::optional<window::BusyCursor>& busy) {
+        presentPicture(busy);
+    };
+    runOpenChooser(this, m_values, hooks);
+    showStandardView();
+}
+
+void MainWindow::restoreWindowSettings() {
+    const QSize screen = window::screenSizeTwips();
+    const WindowPlacement placement =
+        restoreStartUpSettings(profileSettings(), {screen.width(), screen.height()}, m_values);
+    // The position is the frame's corner and the size the window's own, as Qt sets and reports
+    // them whether or not the window system has framed the window yet: what the exit stores
+    // comes back unchanged.
+    move(window::twipsToPixelsX(*this, placement.left),
+         window::twipsToPixelsY(*this, placement.top));
+    resize(window::twipsToPixelsX(*this, placement.width),
+           window::twipsToPixelsY(*this, placement.height));
+}
+
+void MainWindow::exitByMenu() {
+    endRun();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    endRun();
+    event->accept();
+}
+
+void MainWindow::endRun() {
+    if (!m_values.TempFileName.empty()) {
+        ::unlink(m_values.tempPath().c_str()); // gone already is as good
+    }
+    savePlacement(profileSettings(),
+                  {window::pixelsToTwipsY(*this, y()), window::pixelsToTwipsX(*this, x()),
+                   window::pixelsToTwipsY(*this, height()),
+                   window::pixelsToTwipsX(*this, width())});
+}
+
+std::optional<std::string> MainWindow::droppedBidFile(const QMimeData* mime) const {
+    if (!m_menu.FILOpen->isEnabled() || !mime || !mime->hasUrls()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return std::nullopt;
+    }
+    std::string path = QFile::encodeName(urls.front().toLocalFile()).toStdString();
+    if (openBidFile(path).outcome != ConvertOutcome::Converted) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedBidFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    auto path = droppedBidFile(event->mimeData());
+    if (!path) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the program the file came from is not held up by
+    // the conversion or by a message.
+    QTimer::singleShot(0, this, [this, chosen = std::move(*path)] {
+        if (!m_menu.FILOpen->isEnabled()) {
+            return;
+        }
+        m_values.BidFileName = chosen;
+        convertAndPresent();
+        showStandardView();
+    });
+}
+
+} // namespace tavo
