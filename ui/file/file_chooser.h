@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/shared_values.h"
+#include "platform/window/busy_cursor.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -18,8 +20,9 @@ enum class SaveSource { ZoomSurface, WorkSurface };
 // What the chooser needs from the main window.
 struct FileChooserHooks {
     // Puts the freshly converted temporary picture on display (caption, scroll ranges, Image1).
-    // The chooser keeps the busy pointer up until this has returned and then puts it back.
-    std::function<void()> presentPicture;
+    // busy holds the busy pointer the conversion put up; the presentation ends the busy period
+    // by resetting it (the chooser resets it afterwards in any case).
+    std::function<void(std::optional<window::BusyCursor>& busy)> presentPicture;
     // Writes the surface's picture as a BMP file to path; false when it could not be written.
     std::function<bool(const std::string& path, SaveSource source)> savePicture;
 };

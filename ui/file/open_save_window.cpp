@@ -366,7 +366,7 @@ bool OpenSaveWindow::openChosenFile() {
     switch (ConvertBidFile(m_values, [&busy] { busy.emplace(); })) {
     case ConvertOutcome::Converted:
         if (m_hooks.presentPicture) {
-            m_hooks.presentPicture();
+            m_hooks.presentPicture(busy);
         }
         return true;
     case ConvertOutcome::NotBidFile:

@@ -100,9 +100,9 @@ protected:
         test::writeBytes(browse.file("sub/inner.bid"), kBid);
         values.TempFolder = temp.path() + "/";
         values.TempFileName = "~TV1.TMP";
-        hooks.presentPicture = [this] {
+        hooks.presentPicture = [this](std::optional<window::BusyCursor>& busy) {
             ++presented;
-            m_busyWhilePresenting = QGuiApplication::overrideCursor() &&
+            m_busyWhilePresenting = busy && QGuiApplication::overrideCursor() &&
                                     QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
         };
         hooks.savePicture = [this](const std::string& path, SaveSource source) {
