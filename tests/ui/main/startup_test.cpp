@@ -116,6 +116,18 @@ TEST_F(StartUpTest, UnreadableFileIsToldAndTheProgramGoesOnWithoutPicture) {
 }
 
 TEST_F(StartUpTest, NoArgumentAppliesTheStandardViewWithoutPicture) {
+    // The file chooser comes up at once; it is cancelled.
+    auto cancelChooser = std::make_shared<std::function<void()>>();
+    *cancelChooser = [cancelChooser] {
+        QWidget* chooser = QApplication::activeModalWidget();
+        if (!chooser || chooser->objectName() != QLatin1String("frmOpenSave")) {
+            QTimer::singleShot(5, *cancelChooser);
+            return;
+        }
+        chooser->close();
+        *cancelChooser = nullptr;
+    };
+    QTimer::singleShot(0, *cancelChooser);
     startUp(QStringLiteral("  "));
     EXPECT_TRUE(window->values().BidFileName.empty());
     EXPECT_TRUE(element("HScroll1")->isHidden());
