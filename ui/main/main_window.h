@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class QAction;
 class QLabel;
 class QMimeData;
 class QPushButton;
@@ -31,6 +32,8 @@ class ZoomSurface;
 //   main_window_startup.cpp  start-up from the command line, conversion and presentation
 //   main_window_view.cpp     zoom, standard view, layout, scrolling, keys, wheel, corner button
 //   main_window_file.cpp     the open command, dropped files, window settings, the exits
+//   main_window_drawing.cpp  edit mode, the drawing tools and the mouse on the work surface
+//   main_window_clip.cpp     the clip mode toggle
 // State lives in the shared values and in the check marks of the menu (see main_menu.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -65,6 +68,14 @@ public:
     void showStandardView();
     // Lays the bars out for the current client size and scrolls back to the origin.
     void layoutPictureArea();
+
+    // --- drawing tools (main_window_drawing.cpp, main_window_clip.cpp)
+    // The edit mode command PAINT: edit mode on when PAINT is unchecked, else off.
+    void toggleEditMode();
+    // A tool command MNULINE, MNUBOX or MNUPNT.
+    void chooseTool(QAction& tool);
+    // The clip mode toggle BIDCUT.
+    void toggleClipMode();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +112,16 @@ private:
     bool keyPreview(int key);
     void turnWheel(int notches, bool horizontal);
     void toggleHiddenPicture();
+
+    // main_window_drawing.cpp
+    void connectDrawing();
+    void editModeOn();
+    void editModeOff();
+    // The mouse on the work surface: button state (1 = left alone) and picture position.
+    void pressOnWorkSurface(int button, float x, float y);
+    void dragOnWorkSurface(int button, float x, float y);
+    void releaseOnWorkSurface(int button, float x, float y);
+    void doubleClickOnWorkSurface();
 
     SharedValues m_values;
     QString m_helpFileName;

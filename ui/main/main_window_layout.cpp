@@ -8,6 +8,7 @@
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_scroll_bar.h"
 #include "ui/main/picture_widgets.h"
+#include "ui/main/work_surface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     createClientArea();
     connectViewing();
     connectFileCommands();
+    connectDrawing();
 
     const int menuHeight = menuBar()->sizeHint().height();
     setGeometry(window::twipsToPixelsX(*this, kClientOnScreen.left),

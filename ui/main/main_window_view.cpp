@@ -8,6 +8,7 @@
 #include "ui/main/picture_scroll_bar.h"
 #include "ui/main/picture_widgets.h"
 #include "ui/main/viewport.h"
+#include "ui/main/work_surface.h"
 
 #include <QKeyEvent>
 #include <QLabel>

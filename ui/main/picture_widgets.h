@@ -50,13 +50,7 @@ private:
     ExpandBuffer m_buffer;
 };
 
-// The work surface: the picture at natural size as the source of the zoom. The drawing
-// tools build on it.
-class WorkSurface : public MonoPictureWidget {
-    Q_OBJECT
-public:
-    using MonoPictureWidget::MonoPictureWidget;
-};
+// The work surface WorkSurface is in work_surface.h.
 
 // A surface that keeps a zoomed two-colour picture as its own retained image; it takes the
 // image's size.

@@ -51,6 +51,11 @@ public:
     // nothing: so the first click of a double-click leaves the pixel under the pointer as it
     // was, and a flood fill started there fills the region around it.
     void drawShape(drawing::Shape shape, float x1, float y1, float x2, float y2);
+    // One step of a rubber band: the same pixels as drawShape(shape, start, from) and then
+    // drawShape(shape, start, to), but a filled box only draws where the two boxes differ
+    // (with an operation that undoes itself the pixels inside both come back as they were).
+    void replaceShape(drawing::Shape shape, float startX, float startY, float fromX, float fromY,
+                      float toX, float toY);
     // The platform's FloodFill: fills with the fill colour the area around the pixel of
     // (x, y) that is bounded by the boundary colour.
     void floodFill(float x, float y, std::uint32_t boundary);
@@ -70,6 +75,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Nothing on the surface shows the focus, so taking it (the first press) repaints nothing.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -130,6 +130,8 @@ TEST_F(MenuStateTest, OneToolAtATimeAndChoosingTheCheckedToolLeavesNone) {
 }
 
 TEST_F(MenuStateTest, ChoosingACheckableItemLeavesItsMarkToTheCommand) {
+    // Without the clip mode command, whose own rule sets the mark.
+    QObject::disconnect(menu().BIDCUT, &QAction::triggered, window.get(), nullptr);
     bool seenBefore = true;
     QObject::connect(menu().BIDCUT, &QAction::triggered, window.get(),
                      [&] { seenBefore = menu().BIDCUT->isChecked(); });

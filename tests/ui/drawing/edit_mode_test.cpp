@@ -1,0 +1,144 @@
+#include "tests/ui/drawing/drawing_fixture.h"
+
+namespace tavo::test {
+namespace {
+
+class EditModeTest : public DrawingTest {
+protected:
+    bool enabled(const char* name) const { return action(name)->isEnabled(); }
+    bool menuEnabled(const char* name) const {
+        return element<QMenu>(name)->menuAction()->isEnabled();
+    }
+    bool menuShown(const char* name) const {
+        return element<QMenu>(name)->menuAction()->isVisible();
+    }
+    // Converts the picture again in other palette colours (palette order).
+    void recolour(std::uint32_t back, std::uint32_t fore) {
+        values().PaletteBackColor = back;
+        values().PaletteForeColor = fore;
+        ASSERT_EQ(window->convertAndPresent(), ConvertOutcome::Converted);
+        window->showStandardView();
+    }
+};
+
+TEST_F(EditModeTest, EnteringPutsTheWorkSurfaceInPlaceOfTheViewingImage) {
+    startOn(blankBid(64, 40));
+    enterEditMode();
+    EXPECT_TRUE(checked("PAINT"));
+    EXPECT_TRUE(menuShown("MNUPTN"));
+    for (const char* item : {"BIDPRT", "MNUCOLOR", "FILOpen", "BIDCUT"}) {
+        EXPECT_FALSE(enabled(item)) << item;
+    }
+    EXPECT_FALSE(menuEnabled("BIDBAI"));
+    EXPECT_TRUE(menuEnabled("MENUETC"));
+    for (const char* tool : {"MNULINE", "MNUBOX", "MNUPNT"}) {
+        EXPECT_FALSE(checked(tool)) << tool;
+    }
+    EXPECT_TRUE(shown("BUFFERPIC"));
+    EXPECT_FALSE(shown("Image1"));
+    EXPECT_EQ(surface()->size(), QSize(64, 40));
+    EXPECT_TRUE(surface()->persistentDrawing());
+}
+
+// Clip mode disabled "その他(&H)"; edit mode never did, but leaving it enables the menu.
+TEST_F(EditModeTest, LeavingEnablesWhatClipModeDisabledAndKeepsClipModeChecked) {
+    startOn(blankBid(64, 40));
+    trigger("BIDCUT");
+    ASSERT_FALSE(menuEnabled("MENUETC"));
+    enterEditMode("MNUBOX");
+    EXPECT_FALSE(menuEnabled("MENUETC"));
+    EXPECT_TRUE(checked("BIDCUT"));
+
+    trigger("PAINT");
+    EXPECT_FALSE(checked("PAINT"));
+    EXPECT_FALSE(checked("MNUBOX"));
+    EXPECT_FALSE(menuShown("MNUPTN"));
+    for (const char* item : {"BIDPRT", "MNUCOLOR", "FILOpen", "BIDCUT"}) {
+        EXPECT_TRUE(enabled(item)) << item;
+    }
+    EXPECT_TRUE(menuEnabled("MENUETC"));
+    EXPECT_TRUE(menuEnabled("BIDBAI"));
+    EXPECT_TRUE(checked("BIDCUT"));
+    EXPECT_TRUE(shown("Image1"));
+    EXPECT_FALSE(shown("BUFFERPIC"));
+}
+
+TEST_F(EditModeTest, ToolCommandsMoveTheCheckMarkAndTheCheckedToolAgainLeavesNone) {
+    startOn(blankBid(64, 40));
+    enterEditMode("MNULINE");
+    EXPECT_TRUE(checked("MNULINE"));
+    trigger("MNUPNT");
+    EXPECT_FALSE(checked("MNULINE"));
+    EXPECT_TRUE(checked("MNUPNT"));
+    trigger("MNUPNT");
+    for (const char* tool : {"MNULINE", "MNUBOX", "MNUPNT"}) {
+        EXPECT_FALSE(checked(tool)) << tool;
+    }
+}
+
+// Palette colours keep blue in the low byte, the work surface red: a picture in colours with
+// three different bytes shows whether they were turned round on the way.
+TEST_F(EditModeTest, WorkSurfaceHoldsThePictureInItsOwnColours) {
+    startOn(bidOf(64, 40, [](int x, int) { return x >= 32; }));
+    recolour(0x00204060, 0x00A0C0E0);
+    enterEditMode();
+    const gdi::Surface image = pixels();
+    ASSERT_EQ(image.width(), 64);
+    EXPECT_EQ(image.pixel(3, 5), swapRedBlue(0x00204060));
+    EXPECT_EQ(image.pixel(40, 5), swapRedBlue(0x00A0C0E0));
+    EXPECT_EQ(painted({3, 5}), 0x204060u);
+    EXPECT_EQ(painted({40, 5}), 0xA0C0E0u);
+}
+
+TEST_F(EditModeTest, DrawingsVanishOnLeavingAndDoNotComeBack) {
+    startOn(blankBid(64, 40));
+    enterEditMode("MNULINE");
+    const gdi::Surface original = pixels();
+    values().DrawForeColor = 0x000000FF;
+    drag({{2, 2}, {50, 30}});
+    ASSERT_FALSE(samePixels(pixels(), original));
+
+    trigger("PAINT");
+    EXPECT_EQ(surface()->retainedImage(), nullptr);
+    enterEditMode();
+    EXPECT_TRUE(samePixels(pixels(), original));
+    EXPECT_EQ(painted({2, 2}), 0xFFFFFFu);
+}
+
+TEST_F(EditModeTest, AfterScrollingTheSurfaceStartsAtTheOriginAndFollowsTheNextBarChange) {
+    startOn(blankBid(400, 300));
+    auto* hbar = element<PictureScrollBar>("HScroll1");
+    auto* vbar = element<PictureScrollBar>("VScroll1");
+    hbar->setValue(30);
+    vbar->setValue(20);
+    ASSERT_EQ(element("Image1")->pos(), QPoint(-30, -20));
+
+    enterEditMode();
+    EXPECT_EQ(surface()->pos(), QPoint(0, 0));
+    EXPECT_EQ(hbar->value(), 30);
+    EXPECT_EQ(vbar->value(), 20);
+    hbar->setValue(31);
+    EXPECT_EQ(surface()->pos(), QPoint(-31, 0));
+    vbar->setValue(21);
+    EXPECT_EQ(surface()->pos(), QPoint(-31, -21));
+}
+
+TEST_F(EditModeTest, ClipModeShowsThePictureAsLoadedOnTheWorkSurface) {
+    startOn(blankBid(400, 300));
+    element<PictureScrollBar>("HScroll1")->setValue(30);
+    trigger("BIDCUT");
+    EXPECT_TRUE(checked("BIDCUT"));
+    EXPECT_TRUE(shown("BUFFERPIC"));
+    EXPECT_FALSE(shown("Image1"));
+    EXPECT_EQ(surface()->pos(), QPoint(0, 0));
+    EXPECT_EQ(surface()->size(), QSize(400, 300));
+    EXPECT_FALSE(surface()->persistentDrawing());
+
+    trigger("BIDCUT");
+    EXPECT_FALSE(checked("BIDCUT"));
+    EXPECT_TRUE(shown("Image1"));
+    EXPECT_FALSE(shown("BUFFERPIC"));
+}
+
+} // namespace
+} // namespace tavo::test
