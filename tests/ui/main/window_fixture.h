@@ -49,11 +49,12 @@ struct SeenMessage {
     int buttons = 0;
 };
 
-// Answers the next modal message box with OK once it is open, noting what it showed.
-inline std::shared_ptr<SeenMessage> answerNextMessage() {
+// Answers the next modal message box with the button once it is open, noting what it showed.
+inline std::shared_ptr<SeenMessage>
+answerNextMessage(QMessageBox::StandardButton answer = QMessageBox::Ok) {
     auto seen = std::make_shared<SeenMessage>();
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, poll] {
+    *poll = [seen, poll, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
             QTimer::singleShot(5, *poll);
@@ -64,7 +65,7 @@ inline std::shared_ptr<SeenMessage> answerNextMessage() {
         seen->text = box->text();
         seen->icon = box->icon();
         seen->buttons = int(box->buttons().size());
-        box->button(QMessageBox::Ok)->click();
+        box->button(answer)->click();
         *poll = nullptr;
     };
     QTimer::singleShot(0, *poll);

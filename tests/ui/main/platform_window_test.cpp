@@ -1,0 +1,71 @@
+#include "platform/window/busy_cursor.h"
+#include "platform/window/fonts.h"
+#include "platform/window/message_box.h"
+#include "platform/window/twips.h"
+#include "tests/ui/main/window_fixture.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tavo::test {
+namespace {
+
+TEST(PlatformWindow, TwipsBecomePixelsByTheLogicalDpi) {
+    EXPECT_EQ(window::twipsToPixels(3855, 96), 257);
+    EXPECT_EQ(window::twipsToPixels(255, 96), 17);
+    EXPECT_EQ(window::twipsToPixels(3855, 120), 321);
+    EXPECT_EQ(window::twipsToPixels(3855, 144), 386); // 385.5 rounds up
+    EXPECT_EQ(window::pixelsToTwips(257, 96), 3855);
+    EXPECT_EQ(window::pixelsToTwips(10, 0), 0);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const int dpi = int(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+    EXPECT_EQ(window::screenSizeTwips().width(), window::pixelsToTwips(screen.width(), dpi));
+}
+
+TEST(PlatformWindow, MinchoFaceOfTheLayoutsIsSubstituted) {
+    window::installFontSubstitutions();
+    const QStringList faces = QFont::substitutes(QStringLiteral("標準明朝"));
+    ASSERT_GE(faces.size(), 3);
+    EXPECT_EQ(faces.first().toLower(), QStringLiteral("ipamincho"));
+    EXPECT_EQ(faces.at(1).toLower(), QStringLiteral("noto serif cjk jp"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("標準明朝"))).family(), QStringLiteral("IPAMincho"));
+}
+
+TEST(PlatformWindow, BusyPointerNestsAndEnds) {
+    {
+        window::BusyCursor outer;
+        {
+            window::BusyCursor inner;
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(PlatformWindow, QuestionsAnswerOkOrCancel) {
+    auto seen = answerNextMessage(QMessageBox::Ok);
+    EXPECT_TRUE(window::askOkCancel(nullptr, QStringLiteral("A.BMP を保存します。"),
+                                    QStringLiteral("BMP保存")));
+    EXPECT_EQ(seen->title, QStringLiteral("BMP保存"));
+    EXPECT_EQ(seen->text, QStringLiteral("A.BMP を保存します。"));
+    EXPECT_EQ(seen->buttons, 2);
+    EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
+    answerNextMessage(QMessageBox::Cancel);
+    EXPECT_FALSE(window::askOkCancel(nullptr, QStringLiteral("x")));
+}
+
+TEST(PlatformWindow, MessagesCarryTheProgramTitleUnlessGivenOne) {
+    auto seen = answerNextMessage();
+    window::showMessage(nullptr, QStringLiteral("ファイルが見つかりません！"),
+                        window::MessageIcon::Exclamation);
+    EXPECT_EQ(seen->title, QStringLiteral("TAVO"));
+    EXPECT_EQ(seen->icon, QMessageBox::Warning);
+    EXPECT_EQ(seen->buttons, 1);
+}
+
+} // namespace
+} // namespace tavo::test
