@@ -133,11 +133,16 @@ TEST_F(EditModeTest, ClipModeShowsThePictureAsLoadedOnTheWorkSurface) {
     EXPECT_EQ(surface()->pos(), QPoint(0, 0));
     EXPECT_EQ(surface()->size(), QSize(400, 300));
     EXPECT_FALSE(surface()->persistentDrawing());
+    QTest::mousePress(surface(), Qt::LeftButton, {}, {10, 10});
+    QTest::mouseMove(surface(), {50, 40});
+    QTest::mouseRelease(surface(), Qt::LeftButton, {}, {50, 40});
+    ASSERT_NE(surface()->retainedImage(), nullptr) << "the frame is drawn on the picture's pixels";
 
     trigger("BIDCUT");
     EXPECT_FALSE(checked("BIDCUT"));
     EXPECT_TRUE(shown("Image1"));
     EXPECT_FALSE(shown("BUFFERPIC"));
+    EXPECT_EQ(surface()->retainedImage(), nullptr) << "outside edit mode nothing is kept";
 }
 
 } // namespace
