@@ -3,9 +3,11 @@
 #include "ui/main/main_window.h"
 
 #include "core/placement.h"
+#include "platform/help/help_service.h"
 #include "platform/window/busy_cursor.h"
 #include "platform/window/twips.h"
 #include "ui/file/file_chooser.h"
+#include "ui/main/work_surface.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -47,6 +49,9 @@ void MainWindow::restoreWindowSettings() {
          window::twipsToPixelsY(*this, placement.top));
     resize(window::twipsToPixelsX(*this, placement.width),
            window::twipsToPixelsY(*this, placement.height));
+    m_bufferPic->setBackColour(m_values.DrawBackColor);
+    m_bufferPic->setForeColour(m_values.DrawForeColor);
+    m_bufferPic->setFillColour(m_values.DrawForeColor);
 }
 
 void MainWindow::exitByMenu() {
@@ -56,6 +61,7 @@ void MainWindow::exitByMenu() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     endRun();
+    help::WinHelp(this, m_helpFileName, help::HelpCommand::Quit, 0);
     event->accept();
 }
 

@@ -36,7 +36,7 @@ void MainWindow::startUp(const QString& argument) {
     m_values.TempFolder = tempFolderFromEnvironment();
     m_values.TempFileName = reserveTempFile(m_values.TempFolder, secondsSinceMidnight()).name;
     m_helpFileName = QCoreApplication::applicationDirPath() + QStringLiteral("/tavo.hlp");
-    // Restoring the window placement and the colours from the settings store belongs here.
+    restoreWindowSettings();
     moveSurfacesTo(0, 0);
     menu_state::windowCreated(m_menu);
     show();

@@ -82,14 +82,14 @@ protected:
     void startOn(const std::string& bid, QSize client = {257, 160}) {
         const std::string path = dir.file("PIC.BID");
         writeBytes(path, bid);
-        window->show();
+        // Start-up places the window from the profile; the client size comes after it.
+        window->startUp(QString::fromStdString(path));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         for (int attempt = 0; attempt < 3 && window->centralWidget()->size() != client; ++attempt) {
             window->resize(client + (window->size() - window->centralWidget()->size()));
             QApplication::processEvents();
         }
         ASSERT_EQ(window->centralWidget()->size(), client);
-        window->startUp(QString::fromStdString(path));
         QApplication::processEvents();
     }
 

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 #include "modal_script.h"
+#include "platform/help/help_service.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/settings/profile_fixture.h"
 #include "ui/file/folder_listing.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <filesystem>
 #include <unistd.h>
@@ -46,7 +48,7 @@ protected:
         m_oldFolder = currentFolder();
         ASSERT_EQ(::chdir(pictures.path().c_str()), 0);
         m_folder = currentFolder();
-        test::writeBytes(pictures.file("BIG.BID"), bidOfSize(640, 400));
+        test::writeBytes(pictures.file("BIG.BID"), bidOfSize(4000, 3000));
         test::writeBytes(pictures.file("SMALL.BID"), bidOfSize(63, 40));
         test::writeBytes(pictures.file("notes.txt"), "not a picture");
         ::setenv("TMP", temp.path().c_str(), 1);
@@ -147,8 +149,6 @@ TEST_F(MainWindowFileTest, CancelAtStartUpLeavesTheWindowWithoutPicture) {
 
 TEST_F(MainWindowFileTest,
        ASecondSmallerPictureReusesTheTemporaryFileAndARejectedOneChangesNothing) {
-    window->show();
-    window->resize(400, 300);
     startUpWith(pick("BIG.BID"));
     const std::string firstTemp = window->values().tempPath();
     const int bigRange = element<PictureScrollBar>(*window, "HScroll1").maximum();
@@ -171,8 +171,11 @@ TEST_F(MainWindowFileTest,
 }
 
 TEST_F(MainWindowFileTest, BothExitsDeleteTheTemporaryFileAndStoreThePlacement) {
+    std::vector<help::HelpRequest> helpRequests;
+    help::setHelpObserver([&](const help::HelpRequest& r) { helpRequests.push_back(r); });
     for (const bool byMenu : {true, false}) {
         SCOPED_TRACE(byMenu ? "End" : "closing");
+        helpRequests.clear();
         window = std::make_unique<MainWindow>();
         startUpWith(pick("SMALL.BID"));
         window->move(50, 70);
@@ -186,7 +189,18 @@ TEST_F(MainWindowFileTest, BothExitsDeleteTheTemporaryFileAndStoreThePlacement) 
         }
         EXPECT_FALSE(std::filesystem::exists(window->values().tempPath()));
         EXPECT_EQ(storedPlacement(), placementOfWindow());
+        // Only closing tells the help viewer that the help file is no longer needed.
+        if (byMenu) {
+            EXPECT_TRUE(helpRequests.empty());
+        } else {
+            ASSERT_EQ(helpRequests.size(), 1u);
+            EXPECT_EQ(helpRequests[0].command, help::HelpCommand::Quit);
+            EXPECT_EQ(helpRequests[0].data, 0u);
+            EXPECT_EQ(helpRequests[0].helpFile, window->helpFileName());
+            EXPECT_TRUE(helpRequests[0].helpFile.endsWith(QStringLiteral("/tavo.hlp")));
+        }
     }
+    help::setHelpObserver({});
 }
 
 TEST_F(MainWindowFileTest, ARunWithoutPictureEndsQuietly) {
@@ -265,7 +279,7 @@ TEST_F(DropTest, AnythingElseIsIgnored) {
     window->ZoomPicture(2.0f);
     ASSERT_FALSE(window->menu().FILOpen->isEnabled());
     EXPECT_EQ(drop(*files({path("SMALL.BID")})), kRefused);
-    EXPECT_EQ(title(), "TAVO - " + path("BIG.BID") + " (640 x 400)");
+    EXPECT_EQ(title(), "TAVO - " + path("BIG.BID") + " (4000 x 3000)");
 }
 
 } // namespace

@@ -22,10 +22,11 @@ protected:
         ::unsetenv("TEMP");
         WindowTest::TearDown();
     }
+    // Start-up places the window from the profile; then the client area gets the size the
+    // expectations are written for, which lays the picture area out again.
     void startUp(const QString& argument) {
-        window->show();
-        resizeClient(257, 160);
         window->startUp(argument);
+        resizeClient(257, 160);
     }
     std::string title() const { return window->windowTitle().toStdString(); }
 };

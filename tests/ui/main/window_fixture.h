@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -80,11 +81,14 @@ protected:
 
     void SetUp() override {
         ::setenv("TMP", dir.path().c_str(), 1);
+        // Start-up reads and the exits write the profile: a fresh one in the folder.
+        ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
         window = std::make_unique<MainWindow>();
     }
     void TearDown() override {
         window.reset();
         ::unsetenv("TMP");
+        ::unsetenv("XDG_CONFIG_HOME");
     }
 
     template <typename T = QWidget> T* element(const char* name) const {
@@ -108,13 +112,19 @@ protected:
         ASSERT_EQ(client()->size(), QSize(width, height));
     }
 
-    // Starts up on a BID file written into the temporary folder.
+    // The profile that the next start-up reads.
+    void writeProfile(const std::string& text) const {
+        std::filesystem::create_directories(dir.file("config/tavo"));
+        writeBytes(dir.file("config/tavo/tavo.ini"), text);
+    }
+
+    // Starts up on a BID file written into the temporary folder, then gives the client area
+    // the size the test needs (start-up places the window from the profile).
     void startOn(const std::string& bid, int clientWidth = 257, int clientHeight = 160) {
         const std::string path = dir.file("PIC.BID");
         writeBytes(path, bid);
-        window->show();
-        resizeClient(clientWidth, clientHeight);
         window->startUp(QString::fromStdString(path));
+        resizeClient(clientWidth, clientHeight);
         QApplication::processEvents();
     }
 

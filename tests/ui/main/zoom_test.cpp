@@ -87,8 +87,8 @@ TEST_F(ZoomTest, EqualsTheTileByTileCopies) {
 }
 
 TEST_F(ZoomTest, ReducingCombinesTheDroppedPixelsByAnd) {
-    window->values().PaletteBackColor = 0x0000FF00; // green
-    window->values().PaletteForeColor = 0x00FF0080; // red with some blue
+    // Green background, red with some blue as foreground, both in palette order.
+    writeProfile("[TAVO]\nTOP=0\nLEFT=0\nHEIGHT=4000\nWIDTH=6000\nBACK=65280\nFORE=16711808\n");
     startOn(bidPicture(64, 40, [](int x, int y) { return x == 1 && y == 1; }));
     action("BAI1_2")->trigger();
     ZoomSurface& surface = zoomSurface();
