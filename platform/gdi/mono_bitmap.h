@@ -2,9 +2,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace tavo::gdi {
+
+// An allocator whose resize without a value leaves the new bytes as they come, so a picture
+// that is read straight into its rows is not also zeroed first.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A picture of one bit a pixel: rows top first, the most significant bit of a byte is the
 // leftmost pixel, 1 is a foreground pixel (palette entry 1) and 0 a background pixel.
@@ -14,7 +28,7 @@ struct MonoBitmap {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::size_t stride = 0; // bytes per row, at least (width + 7) / 8
-    std::vector<std::uint8_t> bits;
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> bits;
 
     // All background. Rows are padded to whole 64-bit words; a size below 0 counts as 0.
     static MonoBitmap blank(std::int32_t width, std::int32_t height);
