@@ -54,6 +54,29 @@ def screenshot(window_id):
     return Image.open(path).convert("RGB")
 
 
+def geometry(window_id):
+    """Position and size of the window, as the window manager placed it."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window_id],
+                         capture_output=True, text=True, check=True).stdout
+    values = dict(line.split("=", 1) for line in out.split())
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def profile_values():
+    path = os.path.join(os.environ["XDG_CONFIG_HOME"], "tavo", "tavo.ini")
+    if not os.path.exists(path):
+        return {}
+    rows = (line.split("=", 1) for line in open(path, encoding="utf-8") if "=" in line)
+    return {k.strip(): v.strip() for k, v in rows}
+
+
+def wheel(window_id, button):
+    """Turns the wheel one notch over the middle of the window (4 up, 5 down)."""
+    x, y, width, height = geometry(window_id)
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+                    "click", str(button)], check=True)
+
+
 def key(window_id, name):
     """Types a key into the window, as a person would after clicking it."""
     subprocess.run(["xdotool", "windowactivate", "--sync", window_id], capture_output=True)
@@ -98,6 +121,8 @@ def picture_shown(tmp):
             check("the temporary picture is the one-bit BMP of the sample",
                   info.st_size == 62 + 64 * 300 and open(temps[0], "rb").read(2) == b"BM")
             check("the temporary picture is private", stat.S_IMODE(info.st_mode) == 0o600)
+        # Smaller than the picture, so that there is something to scroll.
+        subprocess.run(["xdotool", "windowsize", "--sync", main[0], "300", "250"], check=True)
         time.sleep(0.5)
         before = screenshot(main[0])
         colours = before.getcolors(1 << 20) or []
@@ -110,15 +135,51 @@ def picture_shown(tmp):
         key(main[0], "Home")
         time.sleep(0.5)
         check("Home scrolls it back", screenshot(main[0]).tobytes() == before.tobytes())
+        wheel(main[0], 5)
+        time.sleep(0.5)
+        check("the wheel scrolls the picture", screenshot(main[0]).tobytes() != before.tobytes())
+        key(main[0], "Home")
         code = prog.close_window(main[0])
         check("closing the window ends the program", code == 0)
         check("and deletes the temporary picture", not glob.glob(os.path.join(tmp, "~TV*.TMP")))
-        profile = os.path.join(os.environ["XDG_CONFIG_HOME"], "tavo", "tavo.ini")
-        text = open(profile, encoding="utf-8").read() if os.path.exists(profile) else ""
+        stored = profile_values()
         check("and stores the window placement",
-              all(k + "=" in text for k in ("TOP", "LEFT", "HEIGHT", "WIDTH")))
+              all(k in stored for k in ("TOP", "LEFT", "HEIGHT", "WIDTH")))
     finally:
         prog.kill()
+
+
+def placement_remembered(tmp):
+    """A second run opens where the first was left; while it runs the profile holds the
+    placement 320 twips further and larger."""
+    first = Program([SAMPLE], tmp)
+    try:
+        main = window_titled(lambda t: t.startswith("TAVO - "))
+        if not check("first run shows its window", main is not None):
+            return
+        subprocess.run(["xdotool", "windowsize", "--sync", main[0], "600", "400"], check=True)
+        subprocess.run(["xdotool", "windowmove", "--sync", main[0], "150", "120"], check=True)
+        time.sleep(0.5)
+        placed = geometry(main[0])
+        first.close_window(main[0])
+        left = profile_values()
+    finally:
+        first.kill()
+    second = Program([SAMPLE], tmp)
+    try:
+        main = window_titled(lambda t: t.startswith("TAVO - "))
+        if not check("second run shows its window", main is not None):
+            return
+        time.sleep(0.5)
+        check("the second run opens where the first was left",
+              geometry(main[0]) == placed)
+        running = profile_values()
+        check("while it runs the profile holds the placement + 320",
+              all(int(running[k]) == int(left[k]) + 320 for k in ("TOP", "LEFT", "HEIGHT", "WIDTH")))
+        second.close_window(main[0])
+        check("its exit stores the placement again", profile_values() == left)
+    finally:
+        second.kill()
 
 
 def refused(tmp, name, content):
@@ -147,6 +208,7 @@ def main():
             sys.exit("missing " + tool)
     with tempfile.TemporaryDirectory() as tmp:
         picture_shown(tmp)
+        placement_remembered(tmp)
         refused(tmp, "letter.txt", b"Dear reader,\r\nthis is not a picture.\r\n")
         refused(tmp, "missing.bid", None)
     print("%d passed, %d failed" % (results["passed"], results["failed"]))
