@@ -73,8 +73,8 @@ BidCheck openBidFile(const std::string& path) {
     return check;
 }
 
-bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor,
-              std::uint32_t paletteForeColor, int outFd) {
+bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor, std::uint32_t paletteForeColor,
+              int outFd) {
     const BidLayout& layout = bid.layout;
     const auto header = tempBmpHeader(layout, paletteBackColor, paletteForeColor);
     if (!writeFully(outFd, header.data(), header.size())) {

@@ -32,14 +32,13 @@ BidCheck openBidFile(const std::string& path);
 
 // Writes the BMP picture of an opened BID file to outFd from its first byte on, front to back,
 // so outFd may be a pipe. Buffers stay a few MiB whatever the size of the picture.
-bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor,
-              std::uint32_t paletteForeColor, int outFd);
+bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor, std::uint32_t paletteForeColor,
+              int outFd);
 
 // Converts BidFileName into the temporary picture TempFolder + TempFileName and sets
 // PictureWidth and PictureHeight. Nothing is touched unless the file is accepted; a failure
 // while writing leaves the earlier temporary picture as it was. onAccepted runs once the file
 // has been accepted and before writing starts (the busy period begins there).
-ConvertOutcome ConvertBidFile(SharedValues& values,
-                              const std::function<void()>& onAccepted = {});
+ConvertOutcome ConvertBidFile(SharedValues& values, const std::function<void()>& onAccepted = {});
 
 } // namespace tavo

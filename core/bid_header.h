@@ -13,13 +13,13 @@ inline constexpr std::string_view kBidSignature = " Bit Image Data";
 
 // Size and stored layout of a picture whose header has been accepted.
 struct BidLayout {
-    std::int32_t width = 0;  // rounded up to a multiple of 8
+    std::int32_t width = 0; // rounded up to a multiple of 8
     std::int32_t height = 0;
-    std::uint32_t rowBytes = 0;    // R: bytes of one BID row
-    std::uint32_t fillBytes = 0;   // D: "K" bytes that pad a stored row to a multiple of 4
-    std::uint32_t paddedRow = 0;   // P = R + D
-    std::uint32_t imageSize = 0;   // P * H
-    std::uint32_t fileSize = 0;    // 62 + P * H
+    std::uint32_t rowBytes = 0;  // R: bytes of one BID row
+    std::uint32_t fillBytes = 0; // D: "K" bytes that pad a stored row to a multiple of 4
+    std::uint32_t paddedRow = 0; // P = R + D
+    std::uint32_t imageSize = 0; // P * H
+    std::uint32_t fileSize = 0;  // 62 + P * H
     std::uint64_t bidFileSize() const {
         return kBidHeaderSize + std::uint64_t(rowBytes) * std::uint64_t(height);
     }

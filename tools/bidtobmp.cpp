@@ -64,12 +64,14 @@ std::optional<std::uint32_t> parseColour(std::string_view text) {
 std::string defaultOutput(const std::string& input) {
     const auto slash = input.rfind('/');
     const auto dot = input.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? input.substr(0, dot) : input) + ".bmp";
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -145,10 +147,9 @@ int main(int argc, char** argv) {
     if (sameFile(output, options.input)) {
         return fail(kExitUnreadable, "refusing to overwrite the input", output);
     }
-    const bool written =
-        tavo::writeFileAtomically(output, tavo::defaultFileMode(), [&](int fd) {
-            return tavo::writeBmp(check.bid, options.back, options.fore, fd);
-        });
+    const bool written = tavo::writeFileAtomically(output, tavo::defaultFileMode(), [&](int fd) {
+        return tavo::writeBmp(check.bid, options.back, options.fore, fd);
+    });
     if (!written) {
         return fail(kExitUnreadable, "cannot write the BMP file", output);
     }

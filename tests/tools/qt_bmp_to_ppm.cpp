@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
         std::fputs("usage: qt_bmp_to_ppm FILE.bmp\n", stderr);
         return 2;
     }
-    const QImage image = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB888);
+    const QImage image =
+        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB888);
     if (image.isNull()) {
         std::fputs("unreadable\n", stderr);
         return 1;

@@ -52,8 +52,8 @@ protected:
 
 struct LayoutCase {
     const char* line;
-    int rowBytes, height;     // as stored in the BID file
-    int width;                // after rounding
+    int rowBytes, height; // as stored in the BID file
+    int width;            // after rounding
     std::uint32_t padded, fileSize;
 };
 
@@ -169,8 +169,7 @@ TEST_F(ConvertTest, RefusalsLeaveTheTemporaryPictureAsItWas) {
         {"signature one late", bidFile("   24    3 Bit Image Data", "xxxxxxxxx"),
          ConvertOutcome::NotBidFile},
         {"zero width", bidFile("    0   3 Bit Image Data", "xxx"), ConvertOutcome::NotBidFile},
-        {"negative height", bidFile("   24  -3 Bit Image Data", "xxx"),
-         ConvertOutcome::NotBidFile},
+        {"negative height", bidFile("   24  -3 Bit Image Data", "xxx"), ConvertOutcome::NotBidFile},
         {"one byte short", bidFile("   24   3 Bit Image Data", "12345678"),
          ConvertOutcome::Unreadable},
         {"header only", bidFile("   24   3 Bit Image Data", ""), ConvertOutcome::Unreadable},
@@ -187,7 +186,8 @@ TEST_F(ConvertTest, RefusalsLeaveTheTemporaryPictureAsItWas) {
     }
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {dir.file("missing.bid"), dir.path(), fifo, std::string("/dev/zero")}) {
+    for (const std::string& path :
+         {dir.file("missing.bid"), dir.path(), fifo, std::string("/dev/zero")}) {
         values.BidFileName = path;
         EXPECT_EQ(ConvertBidFile(values), ConvertOutcome::Unreadable) << path;
         EXPECT_EQ(readBytes(values.tempPath()), before) << path;
