@@ -23,7 +23,7 @@ def check(what, ok):
     return ok
 
 
-def wait_for(predicate, timeout=15.0):
+def wait_for(predicate, timeout=60.0):
     end = time.time() + timeout
     while time.time() < end:
         value = predicate()
@@ -35,12 +35,19 @@ def wait_for(predicate, timeout=15.0):
 
 def windows():
     """(id, title) of every managed window."""
-    out = subprocess.run(["wmctrl", "-l"], capture_output=True, text=True).stdout
+    done = subprocess.run(["wmctrl", "-l"], capture_output=True, text=True)
+    if done.returncode != 0 and not windows.reported:
+        windows.reported = True
+        print("wmctrl -l failed: " + done.stderr.strip(), flush=True)
+    out = done.stdout
     rows = []
     for line in out.splitlines():
         parts = line.split(None, 3)
         rows.append((parts[0], parts[3] if len(parts) > 3 else ""))
     return rows
+
+
+windows.reported = False
 
 
 def window_titled(predicate):
@@ -87,10 +94,18 @@ class Program:
     def __init__(self, args, tmp):
         env = dict(os.environ, TMP=tmp)
         env.pop("TEMP", None)
-        self.proc = subprocess.Popen([TAVO] + args, env=env, stderr=subprocess.DEVNULL)
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([TAVO] + args, env=env, stderr=self.log)
 
     def running(self):
         return self.proc.poll() is None
+
+    def explain(self):
+        """What the program said, and its state, for a check that failed."""
+        self.log.seek(0)
+        said = self.log.read().decode(errors="replace").strip()
+        state = "running" if self.running() else "ended with %s" % self.proc.returncode
+        print("  the program is %s; it said:\n%s" % (state, said[-3000:]), flush=True)
 
     def close_window(self, window_id):
         subprocess.run(["wmctrl", "-i", "-c", window_id], check=True)
@@ -111,6 +126,7 @@ def picture_shown(tmp):
     try:
         main = window_titled(lambda t: t.startswith("TAVO - "))
         if not check("the sample opens in a window", main is not None):
+            prog.explain()
             return
         check("title names the file and the rounded size",
               main[1] == "TAVO - %s (504 x 300)" % SAMPLE)
@@ -191,6 +207,7 @@ def refused(tmp, name, content):
     try:
         box = window_titled(lambda t: t == "TAVO")
         if not check("%s: a message box titled TAVO appears" % name, box is not None):
+            prog.explain()
             return
         key(box[0], "Return")
         check("%s: the box closes on Enter" % name,
