@@ -25,9 +25,9 @@ enum class PenStyle : std::uint8_t { Solid, Dotted };
 // surface are fine, only the pixels inside are drawn):
 //  - Every shape includes both of its points: a line both end points, a box or filled box
 //    both corners, whichever way round the two points are given. A shape whose two points
-//    coincide paints that one pixel. So the first click of a double-click, a press and
-//    release on one pixel, paints the pressed pixel in the drawing colour, and the flood fill
-//    the double-click then starts there meets its own boundary colour and fills nothing.
+//    coincide paints that one pixel. (The work surface's tools skip such shapes, so that a
+//    click leaves the pixel under the pointer as it was and the flood fill of a
+//    double-click can start there.)
 //  - Within one shape every pixel is drawn at most once (box corners, lines of length 0 and
 //    1, boxes one pixel wide or high included), so drawing a shape twice with R2_NOT,
 //    R2_XORPEN or R2_NOTXORPEN gives back every pixel exactly.
