@@ -4,6 +4,7 @@
 //
 // usage: drawing_bench [--pages=DIR] [benchmark options]   (DIR as for the gdi benchmarks)
 
+#include "bench/gdi/bench_main.h"
 #include "bench/gdi/document_page.h"
 #include "tests/support/temp_dir.h"
 #include "ui/main/main_window.h"
@@ -145,13 +146,6 @@ void registerAll() {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    tavo::gdi::bench::takePagesArgument(argc, argv);
     tavo::bench::registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavo::gdi::bench::runBenchmarks(argc, argv);
 }

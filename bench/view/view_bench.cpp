@@ -4,6 +4,7 @@
 //
 // usage: view_bench [--pages=DIR] [benchmark options]   (DIR as for the gdi benchmarks)
 
+#include "bench/gdi/bench_main.h"
 #include "bench/gdi/document_page.h"
 #include "core/bid_convert.h"
 #include "tests/support/temp_dir.h"
@@ -239,14 +240,8 @@ void registerAll() {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    tavo::gdi::bench::takePagesArgument(argc, argv);
     tavo::bench::registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = tavo::gdi::bench::runBenchmarks(argc, argv);
     tavo::bench::zoomWindow.reset();
-    return 0;
+    return status;
 }
