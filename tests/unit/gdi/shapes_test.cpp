@@ -127,10 +127,7 @@ TEST(Dotted, FourOnFourOffAlongTheStroke) {
 // drawn twice within one shape, also for clipped, degenerate and dotted shapes.
 TEST(Shapes, DrawnTwiceWithNotXorOrNotXorRestoreEveryPixel) {
     std::mt19937 random(3);
-    Surface start(23, 17);
-    for (std::int32_t y = 0; y < 17; ++y)
-        for (std::int32_t x = 0; x < 23; ++x)
-            start.setPixel(x, y, std::uint32_t(random()));
+    const Surface start = testing::randomSurface(23, 17, random);
     using Shape = IntRect (Surface::*)(IntPoint, IntPoint);
     const Shape shapes[] = {&Surface::drawLine, &Surface::drawBox, &Surface::drawFilledBox};
     for (int round = 0; round < 400; ++round) {
@@ -188,10 +185,7 @@ TEST(Shapes, ClippedShapesKeepTheirPixelsAndPattern) {
 
 TEST(Shapes, ReplacingAFilledBoxEqualsDrawingBothBoxes) {
     std::mt19937 random(12);
-    Surface start(21, 15);
-    for (std::int32_t y = 0; y < 15; ++y)
-        for (std::int32_t x = 0; x < 21; ++x)
-            start.setPixel(x, y, std::uint32_t(random()));
+    const Surface start = testing::randomSurface(21, 15, random);
     for (int round = 0; round < 300; ++round) {
         const auto point = [&] {
             return IntPoint{std::int32_t(random() % 31) - 5, std::int32_t(random() % 25) - 5};

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/surface.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ inline std::vector<std::string> art(const Surface& surface) {
         rows.push_back(row);
     }
     return rows;
+}
+
+// A surface of random colours, drawn from random row by row.
+inline Surface randomSurface(std::int32_t w, std::int32_t h, std::mt19937& random) {
+    Surface surface(w, h);
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            surface.setPixel(x, y, std::uint32_t(random()));
+    return surface;
 }
 
 inline Surface paperSurface(std::int32_t w, std::int32_t h) {

@@ -59,10 +59,7 @@ TEST(StretchSurface, ReducingAndsTheCombinedPixels) {
 
 TEST(StretchSurface, EqualsThePerPixelRuleForEnlargingReducingAndClipping) {
     std::mt19937 random(4);
-    Surface src(29, 19);
-    for (std::int32_t y = 0; y < 19; ++y)
-        for (std::int32_t x = 0; x < 29; ++x)
-            src.setPixel(x, y, std::uint32_t(random()));
+    const Surface src = testing::randomSurface(29, 19, random);
     struct Case {
         IntRect dst, src, clip;
     };
