@@ -19,7 +19,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 namespace tavo::bench {
@@ -29,19 +28,6 @@ namespace {
 constexpr int kClientWidth = 1904;
 constexpr int kClientHeight = 1001;
 
-void writeBid(const gdi::MonoBitmap& page, const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    char line[64];
-    std::snprintf(line, sizeof line, "%5d%4d Bit Image Data", page.width, page.height);
-    std::string header = line;
-    header.resize(32, '\r');
-    out.write(header.data(), 32);
-    const std::size_t rowBytes = std::size_t(page.width) / 8;
-    for (std::int32_t y = 0; y < page.height; ++y) {
-        out.write(reinterpret_cast<const char*>(page.row(y)), std::streamsize(rowBytes));
-    }
-}
-
 // A main window on the A4 page at 300 dpi, its client area as on a full HD screen.
 struct PageWindow {
     test::TempDir dir;
@@ -49,7 +35,7 @@ struct PageWindow {
     WorkSurface* surface = nullptr;
 
     PageWindow() {
-        writeBid(gdi::bench::benchPage(300), dir.file("PAGE.BID"));
+        gdi::bench::writeBid(gdi::bench::benchPage(300), dir.file("PAGE.BID"));
         ::setenv("TMP", dir.path().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
         window = std::make_unique<MainWindow>();

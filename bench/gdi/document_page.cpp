@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -125,6 +126,20 @@ const MonoBitmap& benchPage(std::int32_t dpi) {
         page = documentPage(fine ? 14032 : 2480, fine ? 9920 : 3508, dpi);
     }
     return pages.emplace(dpi, std::move(page)).first->second;
+}
+
+void writeBid(const MonoBitmap& page, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const int headerWidth = std::min(page.width, 99999);
+    char line[64];
+    std::snprintf(line, sizeof line, "%5d%4d Bit Image Data", headerWidth, page.height);
+    std::string header = line;
+    header.resize(32, '\r');
+    out.write(header.data(), 32);
+    const std::size_t rowBytes = std::size_t(page.width) / 8;
+    for (std::int32_t y = 0; y < page.height; ++y) {
+        out.write(reinterpret_cast<const char*>(page.row(y)), std::streamsize(rowBytes));
+    }
 }
 
 } // namespace tavo::gdi::bench

@@ -17,6 +17,9 @@ MonoBitmap documentPage(std::int32_t width, std::int32_t height, std::int32_t dp
 bool writePbm(const MonoBitmap& picture, const std::string& path);
 // Reads a binary PBM as written above; an empty picture on failure.
 MonoBitmap readPbm(const std::string& path);
+// Writes the picture as a BID file (its width a multiple of 8). A width beyond what the
+// header holds is written as 99999, which rounds up to the 100000 pixels of the rows.
+void writeBid(const MonoBitmap& page, const std::string& path);
 
 // The A4 page of the benchmarks at 300 (2480 x 3508) or 1200 dpi (14032 x 9920): read from
 // DIR/page<dpi>.pbm when the program was started with --pages=DIR (so that another program

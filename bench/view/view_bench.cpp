@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -77,28 +76,13 @@ void paintView(benchmark::State& state,
     state.counters["picture_MiB"] = double(picture->bitmap.bits.size()) / (1 << 20);
 }
 
-void writeBid(const gdi::MonoBitmap& page, const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    // The header holds at most 99999, which rounds up to the 100000 pixels of the rows.
-    const int headerWidth = std::min(page.width, 99999);
-    char line[64];
-    std::snprintf(line, sizeof line, "%5d%4d Bit Image Data", headerWidth, page.height);
-    std::string header = line;
-    header.resize(32, '\r');
-    out.write(header.data(), 32);
-    const std::size_t rowBytes = std::size_t(page.width) / 8;
-    for (std::int32_t y = 0; y < page.height; ++y) {
-        out.write(reinterpret_cast<const char*>(page.row(y)), std::streamsize(rowBytes));
-    }
-}
-
 // A main window started up on a BID file of the page, its client area at the given size.
 struct ShownPicture {
     test::TempDir dir;
     std::unique_ptr<MainWindow> window;
 
     ShownPicture(const gdi::MonoBitmap& page, int clientWidth, int clientHeight) {
-        writeBid(page, dir.file("PAGE.BID"));
+        gdi::bench::writeBid(page, dir.file("PAGE.BID"));
         ::setenv("TMP", dir.path().c_str(), 1);
         window = std::make_unique<MainWindow>();
         window->show();
@@ -157,7 +141,7 @@ void standardViewOfLargest(benchmark::State& state) {
     const std::string bid = dir.file("LARGEST.BID");
     {
         const gdi::MonoBitmap page = gdi::bench::documentPage(kLargestWidth, kLargestHeight, 300);
-        writeBid(page, bid);
+        gdi::bench::writeBid(page, bid);
     }
     ::setenv("TMP", dir.path().c_str(), 1);
     std::size_t growth = 0, pictureBytes = 0;
@@ -189,7 +173,7 @@ void convertLargestAlone(benchmark::State& state) {
     values.TempFileName = "~TV1.TMP";
     {
         const gdi::MonoBitmap page = gdi::bench::documentPage(kLargestWidth, kLargestHeight, 300);
-        writeBid(page, values.BidFileName);
+        gdi::bench::writeBid(page, values.BidFileName);
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(ConvertBidFile(values));
