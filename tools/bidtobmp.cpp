@@ -4,6 +4,7 @@
 #include "core/atomic_file.h"
 #include "core/bid_convert.h"
 #include "core/shared_values.h"
+#include "core/texts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kNotBidFile = "BIDﾌｧｲﾙではありません";
-constexpr const char* kNotFound = "ファイルが見つかりません！";
 
 constexpr int kExitOk = 0;
 constexpr int kExitUnreadable = 1;
@@ -134,10 +132,10 @@ int main(int argc, char** argv) {
     }
     tavo::BidCheck check = tavo::openBidFile(options.input);
     if (check.outcome == tavo::ConvertOutcome::NotBidFile) {
-        return fail(kExitNotBid, kNotBidFile, options.input);
+        return fail(kExitNotBid, tavo::texts::NotBidFile, options.input);
     }
     if (check.outcome != tavo::ConvertOutcome::Converted) {
-        return fail(kExitUnreadable, kNotFound, options.input);
+        return fail(kExitUnreadable, tavo::texts::FileNotFound, options.input);
     }
     const std::string output = options.output.value_or(defaultOutput(options.input));
     if (output == "-") {

@@ -1,5 +1,7 @@
 #include "platform/window/message_box.h"
 
+#include "core/texts.h"
+
 #include <QMessageBox>
 
 namespace tavo::window {
@@ -11,7 +13,7 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 } // namespace
 
 QString programTitle() {
-    return QStringLiteral("TAVO");
+    return QString::fromUtf8(texts::ProgramTitle);
 }
 
 void showMessage(QWidget* parent, const QString& text, MessageIcon icon, const QString& title) {

@@ -1,6 +1,7 @@
 #include "ui/file/open_save_window.h"
 
 #include "core/bid_convert.h"
+#include "core/texts.h"
 #include "platform/window/busy_cursor.h"
 #include "platform/window/message_box.h"
 #include "platform/window/twips.h"
@@ -36,10 +37,10 @@ struct TwipsRect {
 };
 
 QString notFoundText() {
-    return QStringLiteral("ファイルが見つかりません！");
+    return QString::fromUtf8(texts::FileNotFound);
 }
 QString notBidFileText() {
-    return QStringLiteral("BIDﾌｧｲﾙではありません");
+    return QString::fromUtf8(texts::NotBidFile);
 }
 
 QString shownName(const std::string& name) {
@@ -61,17 +62,17 @@ QListWidgetItem* addPathItem(QListWidget* list, const QIcon& icon, int depth,
 } // namespace
 
 QString openChooserTitle() {
-    return QStringLiteral("ファイルオープン");
+    return QString::fromUtf8(texts::OpenChooserTitle);
 }
 QString saveChooserTitle() {
-    return QStringLiteral("ファイルセーブ");
+    return QString::fromUtf8(texts::SaveChooserTitle);
 }
 
 OpenSaveWindow::OpenSaveWindow(SharedValues& values, FileChooserHooks hooks, ChooserPurpose purpose,
                                QWidget* parent)
     : QDialog(parent), m_values(values), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("frmOpenSave"));
-    setWindowTitle(QStringLiteral("ファイル選択"));
+    setWindowTitle(QString::fromUtf8(texts::ChooserTitle));
     // A fixed frame with a title only: no system menu, no close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);

@@ -2,6 +2,7 @@
 // menu bar, and the connections of the viewing events.
 #include "ui/main/main_window.h"
 
+#include "core/texts.h"
 #include "platform/window/help_context.h"
 #include "platform/window/twips.h"
 #include "ui/main/client_area.h"
@@ -58,7 +59,7 @@ template <typename Widget> Widget* element(Widget* widget, const char* name) {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     initTavoResources();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("TAVO Ver1.5b"));
+    setWindowTitle(QString::fromUtf8(texts::InitialTitle));
     setWindowIcon(QIcon(QStringLiteral(":/tavo/icon.xpm")));
     window::setHelpContext(*this, kHelpContextWindow);
     createMenuBar();

@@ -3,6 +3,7 @@
 #include "ui/main/main_window.h"
 
 #include "core/temp_location.h"
+#include "core/texts.h"
 #include "platform/picture/mono_bmp.h"
 #include "platform/window/busy_cursor.h"
 #include "platform/window/message_box.h"
@@ -19,8 +20,6 @@
 
 namespace tavo {
 namespace {
-
-const QString kInitialTitle = QStringLiteral("TAVO Ver1.5b");
 
 std::string localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -58,12 +57,12 @@ ConvertOutcome MainWindow::convertAndPresent() {
         presentPicture(busy);
         break;
     case ConvertOutcome::NotBidFile:
-        window::showMessage(this, QStringLiteral("BIDﾌｧｲﾙではありません"));
+        window::showMessage(this, QString::fromUtf8(texts::NotBidFile));
         break;
     case ConvertOutcome::Unreadable:
         busy.reset();
         m_values.BidFileName.clear();
-        window::showMessage(this, QStringLiteral("ファイルが見つかりません！"),
+        window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
                             window::MessageIcon::Exclamation);
         break;
     case ConvertOutcome::NoFile:
@@ -73,10 +72,11 @@ ConvertOutcome MainWindow::convertAndPresent() {
 }
 
 void MainWindow::presentPicture(std::optional<window::BusyCursor>& busy) {
-    setWindowTitle(QStringLiteral("TAVO - %1 (%2 x %3)")
-                       .arg(displayPath(m_values.BidFileName))
-                       .arg(m_values.PictureWidth)
-                       .arg(m_values.PictureHeight));
+    // Put together piece by piece: a name may itself contain "%1".
+    setWindowTitle(QString::fromUtf8(texts::PictureTitlePrefix) +
+                   displayPath(m_values.BidFileName) + QStringLiteral(" (") +
+                   QString::number(m_values.PictureWidth) + QStringLiteral(" x ") +
+                   QString::number(m_values.PictureHeight) + QStringLiteral(")"));
     applyRangeRule(m_values.PictureWidth, m_values.PictureHeight);
     m_hScroll1->setValue(0);
     m_vScroll1->setValue(0);
@@ -87,8 +87,8 @@ void MainWindow::presentPicture(std::optional<window::BusyCursor>& busy) {
         // removed behind our back: show no picture rather than a stale one.
         m_values.PictureWidth = 0;
         m_values.PictureHeight = 0;
-        setWindowTitle(kInitialTitle);
-        window::showMessage(this, QStringLiteral("ファイルが見つかりません！"),
+        setWindowTitle(QString::fromUtf8(texts::InitialTitle));
+        window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
                             window::MessageIcon::Exclamation);
     }
 }

@@ -46,6 +46,12 @@ TEST_F(StartUpTest, DotInAFolderNameAddsNothing) {
     EXPECT_EQ(title(), "TAVO - pics.old/PIC (64 x 40)");
 }
 
+TEST_F(StartUpTest, PercentSignsInTheNameAreShownAsTheyStand) {
+    writeBytes(dir.file("P%2%1.BID"), blankBid(64, 40));
+    startUp(QStringLiteral("P%2%1.BID"));
+    EXPECT_EQ(title(), "TAVO - P%2%1.BID (64 x 40)");
+}
+
 TEST_F(StartUpTest, WidthIsShownRoundedUpToAMultipleOfEight) {
     const std::string path = dir.file("A.BID");
     writeBytes(path, blankBid(63, 40));
