@@ -124,7 +124,8 @@ ConvertOutcome ConvertBidFile(SharedValues& values, const std::function<void()>&
         onAccepted();
     }
     const bool written = writeFileAtomically(values.tempPath(), 0600, [&](int fd) {
-        return writeBmp(check.bid, values.PaletteBackColor, values.PaletteForeColor, fd);
+        return writeBmp(check.bid, values.PaletteBackColor.value, values.PaletteForeColor.value,
+                        fd);
     });
     if (!written) {
         return ConvertOutcome::Unreadable;

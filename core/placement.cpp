@@ -10,8 +10,8 @@ namespace tavo {
 
 namespace {
 
-constexpr std::uint32_t kDefaultBackColor = 0x00FFFFFF; // white
-constexpr std::uint32_t kDefaultForeColor = 0x00000000; // black
+constexpr PaletteColour kDefaultBackColor{0x00FFFFFF}; // white
+constexpr PaletteColour kDefaultForeColor{0x00000000}; // black
 constexpr std::uint32_t kLargestColor = 0x00FFFFFF;
 
 std::string read(const SettingsAccess& settings, const char* key) {
@@ -24,12 +24,12 @@ void write(const SettingsAccess& settings, const char* key, long long value) {
     }
 }
 
-std::uint32_t colourOr(const std::string& text, std::uint32_t fallback) {
+PaletteColour colourOr(const std::string& text, PaletteColour fallback) {
     const auto number = settingNumber(text);
     if (!number || *number < 0 || std::uint32_t(*number) > kLargestColor) {
         return fallback;
     }
-    return std::uint32_t(*number);
+    return PaletteColour{std::uint32_t(*number)};
 }
 
 // Cuts one direction of the window to the screen. A window that would not show at all along
@@ -98,8 +98,8 @@ WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwi
         fitToScreen(placement.left, placement.width, screen.width);
     }
 
-    values.DrawBackColor = swapRedBlue(values.PaletteBackColor);
-    values.DrawForeColor = swapRedBlue(values.PaletteForeColor);
+    values.DrawBackColor = toScreen(values.PaletteBackColor);
+    values.DrawForeColor = toScreen(values.PaletteForeColor);
     return placement;
 }
 
@@ -111,10 +111,10 @@ void savePlacement(const SettingsAccess& settings, const WindowPlacement& placem
 }
 
 void saveColours(const SettingsAccess& settings, const SharedValues& values) {
-    write(settings, "BACK", values.PaletteBackColor);
-    write(settings, "FORE", values.PaletteForeColor);
-    write(settings, "BUFBACK", values.DrawBackColor);
-    write(settings, "BUFFORE", values.DrawForeColor);
+    write(settings, "BACK", values.PaletteBackColor.value);
+    write(settings, "FORE", values.PaletteForeColor.value);
+    write(settings, "BUFBACK", values.DrawBackColor.value);
+    write(settings, "BUFFORE", values.DrawForeColor.value);
 }
 
 } // namespace tavo

@@ -14,11 +14,11 @@ namespace tavo {
 namespace {
 
 constexpr int kLeftButtonAlone = 1;
-constexpr std::uint32_t kBlack = 0;
+constexpr ScreenColour kBlack{0};
 
 // The pen and shape of one drag step.
 struct DragSettings {
-    std::uint32_t colour;
+    ScreenColour colour;
     gdi::PenStyle style;
     gdi::RasterOp op;
     drawing::Shape shape;
@@ -54,9 +54,7 @@ void MainWindow::editModeOn() {
     m_bufferPic->show();
     m_bufferPic->setPersistentDrawing(true);
     m_image1->hide();
-    // PaletteForeColor keeps blue in its low byte and the surface red: turned round here so
-    // that the colour is the picture's foreground colour.
-    m_bufferPic->setForeColour(swapRedBlue(m_values.PaletteForeColor));
+    m_bufferPic->setForeColour(toScreen(m_values.PaletteForeColor));
 }
 
 void MainWindow::editModeOff() {
@@ -84,7 +82,7 @@ void MainWindow::dragOnWorkSurface(int button, float x, float y) {
     if (button != kLeftButtonAlone) {
         return;
     }
-    const std::uint32_t fore = m_values.DrawForeColor;
+    const ScreenColour fore = m_values.DrawForeColor;
     std::optional<DragSettings> settings;
     if (m_menu.MNULINE->isChecked()) {
         settings = {fore, gdi::PenStyle::Solid, gdi::RasterOp::NotXorPen, drawing::Shape::Line};
@@ -141,10 +139,10 @@ void MainWindow::doubleClickOnWorkSurface() {
         toggleClipMode();
     }
     if (m_menu.MNUPNT->isChecked()) {
-        const std::uint32_t fore = m_values.DrawForeColor;
+        const ScreenColour fore = m_values.DrawForeColor;
         m_bufferPic->setRasterOp(gdi::RasterOp::XorPen);
         m_bufferPic->setFillColour(fore);
-        m_bufferPic->floodFill(m_values.StartX, m_values.StartY, fore);
+        m_bufferPic->floodFill(m_values.StartX, m_values.StartY, fore.value);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "ui/main/work_surface.h"
 
-#include "core/shared_values.h"
-
 #include <QColor>
 #include <QImage>
 #include <QMouseEvent>
@@ -57,9 +55,10 @@ void WorkSurface::setPersistentDrawing(bool on) {
     }
 }
 
-void WorkSurface::setBackColour(std::uint32_t colour) {
-    m_back = colour & gdi::kColourMask;
-    setEmptyColour(QColor::fromRgb(swapRedBlue(m_back) | kOpaque));
+void WorkSurface::setBackColour(ScreenColour colour) {
+    m_back = colour.value & gdi::kColourMask;
+    // A QRgb keeps blue in its low byte, as a palette entry does.
+    setEmptyColour(QColor::fromRgb(toPalette(ScreenColour{m_back}).value | kOpaque));
 }
 
 gdi::Surface* WorkSurface::drawingPixels() {
@@ -70,8 +69,9 @@ gdi::Surface* WorkSurface::drawingPixels() {
         const auto& shown = picture();
         if (shown && !shown->bitmap.empty()) {
             // The picture keeps its colours in palette order, the surface in screen order.
-            m_pixels = gdi::Surface::fromMono(shown->bitmap, swapRedBlue(shown->backColour),
-                                              swapRedBlue(shown->foreColour));
+            m_pixels = gdi::Surface::fromMono(shown->bitmap,
+                                              toScreen(PaletteColour{shown->backColour}).value,
+                                              toScreen(PaletteColour{shown->foreColour}).value);
         } else {
             m_pixels = gdi::Surface(width(), height(), m_back);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colour.h"
 #include "platform/gdi/surface.h"
 #include "ui/main/drawing_geometry.h"
 #include "ui/main/picture_widgets.h"
@@ -34,13 +35,13 @@ public:
     void setPersistentDrawing(bool on);
     bool persistentDrawing() const { return m_persistent; }
 
-    // The colours of the drawing attributes, all in screen order (0x00BBGGRR).
-    void setBackColour(std::uint32_t colour);
-    std::uint32_t backColour() const { return m_back; }
-    void setForeColour(std::uint32_t colour) { m_fore = colour; }
-    std::uint32_t foreColour() const { return m_fore; }
-    void setFillColour(std::uint32_t colour) { m_fill = colour; }
-    std::uint32_t fillColour() const { return m_fill; }
+    // The colours of the drawing attributes.
+    void setBackColour(ScreenColour colour);
+    ScreenColour backColour() const { return ScreenColour{m_back}; }
+    void setForeColour(ScreenColour colour) { m_fore = colour.value; }
+    ScreenColour foreColour() const { return ScreenColour{m_fore}; }
+    void setFillColour(ScreenColour colour) { m_fill = colour.value; }
+    ScreenColour fillColour() const { return ScreenColour{m_fill}; }
     void setPenStyle(gdi::PenStyle style) { m_style = style; }
     gdi::PenStyle penStyle() const { return m_style; }
     void setRasterOp(gdi::RasterOp op) { m_op = op; }

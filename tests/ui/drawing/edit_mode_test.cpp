@@ -14,8 +14,8 @@ protected:
     }
     // Converts the picture again in other palette colours (palette order).
     void recolour(std::uint32_t back, std::uint32_t fore) {
-        values().PaletteBackColor = back;
-        values().PaletteForeColor = fore;
+        values().PaletteBackColor = PaletteColour{back};
+        values().PaletteForeColor = PaletteColour{fore};
         ASSERT_EQ(window->convertAndPresent(), ConvertOutcome::Converted);
         window->showStandardView();
     }
@@ -84,8 +84,8 @@ TEST_F(EditModeTest, WorkSurfaceHoldsThePictureInItsOwnColours) {
     enterEditMode();
     const gdi::Surface image = pixels();
     ASSERT_EQ(image.width(), 64);
-    EXPECT_EQ(image.pixel(3, 5), swapRedBlue(0x00204060));
-    EXPECT_EQ(image.pixel(40, 5), swapRedBlue(0x00A0C0E0));
+    EXPECT_EQ(image.pixel(3, 5), 0x00604020u);
+    EXPECT_EQ(image.pixel(40, 5), 0x00E0C0A0u);
     EXPECT_EQ(painted({3, 5}), 0x204060u);
     EXPECT_EQ(painted({40, 5}), 0xA0C0E0u);
 }
@@ -94,7 +94,7 @@ TEST_F(EditModeTest, DrawingsVanishOnLeavingAndDoNotComeBack) {
     startOn(blankBid(64, 40));
     enterEditMode("MNULINE");
     const gdi::Surface original = pixels();
-    values().DrawForeColor = 0x000000FF;
+    values().DrawForeColor = ScreenColour{0x000000FF};
     drag({{2, 2}, {50, 30}});
     ASSERT_FALSE(samePixels(pixels(), original));
 

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         DrawingTest::SetUp();
         startOn(bidOf(64, 48, [](int x, int y) { return (x / 4 + y / 4) % 2 == 0; }));
-        values().DrawForeColor = kRed;
+        values().DrawForeColor = ScreenColour{kRed};
     }
 
     // Mouse events handed straight to the work surface, so that no move is put in between.
@@ -132,7 +132,7 @@ TEST_F(MouseTest, RightButtonReleaseDrawsTheLastBandInXorAndAFinalShapeToItself)
 }
 
 TEST_F(MouseTest, WhiteDrawingColourHidesTheRubberBandButNotTheFinalShape) {
-    values().DrawForeColor = kWhite;
+    values().DrawForeColor = ScreenColour{kWhite};
     for (const Tool& tool : kTools) {
         SCOPED_TRACE(tool.name);
         enterEditMode(tool.name);
@@ -165,7 +165,7 @@ TEST_F(MouseTest, ClipFrameIsAlwaysVisible) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool ? c.tool : (c.editMode ? "edit mode" : "clip mode"));
-        values().DrawForeColor = c.drawColour;
+        values().DrawForeColor = ScreenColour{c.drawColour};
         trigger("BIDCUT");
         if (c.editMode) {
             enterEditMode(c.tool);
@@ -262,9 +262,9 @@ TEST_F(MouseTest, DragOutsideTheWindowKeepsTracking) {
 // Before the first drag the pen is as edit mode left it: dotted, in the picture's foreground
 // colour turned from palette order into screen order.
 TEST_F(MouseTest, ShapeBeforeTheFirstDragIsInThePicturesForegroundColour) {
-    values().PaletteForeColor = 0x00FF0000; // red in palette order
+    values().PaletteForeColor = PaletteColour{0x00FF0000}; // red in palette order
     reopenOn(blankBid(64, 48));
-    values().DrawForeColor = 0x00FF0000; // blue in screen order
+    values().DrawForeColor = ScreenColour{0x00FF0000}; // blue in screen order
     enterEditMode("MNULINE");
     pressOn({10, 9});
     releaseOn({30, 9});

@@ -220,9 +220,9 @@ TEST_F(MainWindowFileTest, RestoresThePlacementAndTheExitGivesItBackUnchanged) {
     EXPECT_EQ(window->size(),
               QSize(int(std::lround(6000 * scale)), int(std::lround(4500 * scale))));
     EXPECT_EQ(storedPlacement(), "920 1220 4820 6320 ");
-    EXPECT_EQ(window->values().PaletteBackColor, 255u);
-    EXPECT_EQ(window->values().DrawBackColor, 0xFF0000u);
-    EXPECT_EQ(window->values().DrawForeColor, 0x00FF00u);
+    EXPECT_EQ(window->values().PaletteBackColor.value, 255u);
+    EXPECT_EQ(window->values().DrawBackColor.value, 0xFF0000u);
+    EXPECT_EQ(window->values().DrawForeColor.value, 0x00FF00u);
     window->show();
     window->close();
     EXPECT_EQ(storedPlacement(), "600 900 4500 6000 ");

@@ -104,8 +104,8 @@ TEST_F(ConvertTest, WritesTheTemporaryBmpLayout) {
 }
 
 TEST_F(ConvertTest, PaletteComesFromTheSharedColours) {
-    values.PaletteBackColor = 0x00123456;
-    values.PaletteForeColor = 0x00FF0000; // red in palette order
+    values.PaletteBackColor = PaletteColour{0x00123456};
+    values.PaletteForeColor = PaletteColour{0x00FF0000}; // red in palette order
     ASSERT_EQ(convert(bidFile("    8   1 Bit Image Data", "\x81")), ConvertOutcome::Converted);
     const auto bmp = readBytes(values.tempPath());
     EXPECT_EQ(std::vector<unsigned char>(bmp.begin() + 54, bmp.begin() + 62),

@@ -82,8 +82,8 @@ TEST_F(MonoBmpTest, LoadsTheTemporaryPictureTopRowFirst) {
 }
 
 TEST_F(MonoBmpTest, TakesBothPaletteColours) {
-    values.PaletteBackColor = 0x00123456;
-    values.PaletteForeColor = 0x00ABCDEF;
+    values.PaletteBackColor = PaletteColour{0x00123456};
+    values.PaletteForeColor = PaletteColour{0x00ABCDEF};
     MonoPicture picture;
     ASSERT_EQ(loadMonoBmp(convert("   16   1 Bit Image Data", "\x80\x01"), picture),
               LoadResult::Loaded);

@@ -27,12 +27,12 @@ protected:
 };
 
 TEST_F(PlacementTest, FirstRunKeepsTheMarginAndWritesNothing) {
-    values.DrawBackColor = 0x123456;
+    values.DrawBackColor = ScreenColour{0x123456};
     EXPECT_EQ(restore(), (WindowPlacement{320, 320, 10800 - 320, 19200 - 320}));
-    EXPECT_EQ(values.PaletteBackColor, 0xFFFFFFu);
-    EXPECT_EQ(values.PaletteForeColor, 0u);
-    EXPECT_EQ(values.DrawBackColor, 0xFFFFFFu);
-    EXPECT_EQ(values.DrawForeColor, 0u);
+    EXPECT_EQ(values.PaletteBackColor.value, 0xFFFFFFu);
+    EXPECT_EQ(values.PaletteForeColor.value, 0u);
+    EXPECT_EQ(values.DrawBackColor.value, 0xFFFFFFu);
+    EXPECT_EQ(values.DrawForeColor.value, 0u);
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
 }
 
@@ -72,23 +72,25 @@ TEST_F(PlacementTest, AWindowThatWouldNotShowTakesTheDefaultAlongThatDirection) 
 TEST_F(PlacementTest, ColoursComeBackOnlyWithAHeightAndABack) {
     struct Case {
         const char* profile;
-        std::uint32_t back, fore;
+        std::uint32_t back, fore;         // palette order
+        std::uint32_t drawBack, drawFore; // screen order
     };
     const Case cases[] = {
-        {"HEIGHT=5000\nFORE=255", 0xFFFFFF, 0}, // HEIGHT without BACK
-        {"BACK=255\nFORE=65280", 0xFFFFFF, 0},  // BACK without HEIGHT
-        {"HEIGHT=5000\nBACK=255\nFORE=65280", 255, 65280},
-        {"HEIGHT=5000\nBACK=255", 255, 0},                    // FORE absent: black
-        {"HEIGHT=5000\nBACK=16777216\nFORE=-1", 0xFFFFFF, 0}, // no colours
-        {"HEIGHT=5000\nBACK=blue\nFORE=12ab", 0xFFFFFF, 0},
+        {"HEIGHT=5000\nFORE=255", 0xFFFFFF, 0, 0xFFFFFF, 0}, // HEIGHT without BACK
+        {"BACK=255\nFORE=65280", 0xFFFFFF, 0, 0xFFFFFF, 0},  // BACK without HEIGHT
+        {"HEIGHT=5000\nBACK=255\nFORE=65280", 255, 65280, 0xFF0000, 65280},
+        {"HEIGHT=5000\nBACK=255", 255, 0, 0xFF0000, 0}, // FORE absent: black
+        {"HEIGHT=5000\nBACK=1193046\nFORE=11259375", 0x123456, 0xABCDEF, 0x563412, 0xEFCDAB},
+        {"HEIGHT=5000\nBACK=16777216\nFORE=-1", 0xFFFFFF, 0, 0xFFFFFF, 0}, // no colours
+        {"HEIGHT=5000\nBACK=blue\nFORE=12ab", 0xFFFFFF, 0, 0xFFFFFF, 0},
     };
     for (const Case& c : cases) {
         writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
         restore();
-        EXPECT_EQ(values.PaletteBackColor, c.back) << c.profile;
-        EXPECT_EQ(values.PaletteForeColor, c.fore) << c.profile;
-        EXPECT_EQ(values.DrawBackColor, swapRedBlue(c.back)) << c.profile;
-        EXPECT_EQ(values.DrawForeColor, swapRedBlue(c.fore)) << c.profile;
+        EXPECT_EQ(values.PaletteBackColor.value, c.back) << c.profile;
+        EXPECT_EQ(values.PaletteForeColor.value, c.fore) << c.profile;
+        EXPECT_EQ(values.DrawBackColor.value, c.drawBack) << c.profile;
+        EXPECT_EQ(values.DrawForeColor.value, c.drawFore) << c.profile;
     }
 }
 
@@ -127,10 +129,10 @@ TEST(PlacementOrder, StoresKeysInTheirOrder) {
         }};
     savePlacement(recorder, {-15, 30, 45, 60});
     SharedValues values;
-    values.PaletteBackColor = 0x0000FF;
-    values.PaletteForeColor = 0x00FF00;
-    values.DrawBackColor = 0xFF0000;
-    values.DrawForeColor = 7;
+    values.PaletteBackColor = PaletteColour{0x0000FF};
+    values.PaletteForeColor = PaletteColour{0x00FF00};
+    values.DrawBackColor = ScreenColour{0xFF0000};
+    values.DrawForeColor = ScreenColour{7};
     saveColours(recorder, values);
     EXPECT_EQ(written,
               (std::vector<std::string>{"TAVO/TOP=-15", "TAVO/LEFT=30", "TAVO/HEIGHT=45",
