@@ -1,7 +1,7 @@
 #include "core/bid_convert.h"
 
-#include "core/atomic_file.h"
 #include "core/temp_bmp.h"
+#include "platform/posix/atomic_file.h"
 
 #include <algorithm>
 #include <cerrno>

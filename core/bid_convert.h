@@ -2,7 +2,7 @@
 
 #include "core/bid_header.h"
 #include "core/shared_values.h"
-#include "core/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 // bidtobmp: converts BID pictures into BMP files, byte for byte the program's own temporary
 // picture layout.
 
-#include "core/atomic_file.h"
 #include "core/bid_convert.h"
 #include "core/shared_values.h"
 #include "core/texts.h"
+#include "platform/posix/atomic_file.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -33,28 +33,33 @@ std::int32_t nextFree(std::vector<std::int32_t>& next, std::int32_t x) {
 
 bool AxisMap::reduces() const {
     for (std::size_t k = 0; k < lo.size(); ++k) {
-        if (hi[k] - lo[k] > 1)
+        if (hi[k] - lo[k] > 1) {
             return true;
+        }
     }
     return false;
 }
 
 bool AxisMap::allSingle() const {
     for (std::size_t k = 0; k < lo.size(); ++k) {
-        if (hi[k] - lo[k] != 1)
+        if (hi[k] - lo[k] != 1) {
             return false;
+        }
     }
     return true;
 }
 
 std::int32_t roundToInt(double value) {
-    if (!(value == value))
+    if (!(value == value)) {
         return 0;
+    }
     const double rounded = std::nearbyint(value);
-    if (rounded <= double(std::numeric_limits<std::int32_t>::min()))
+    if (rounded <= double(std::numeric_limits<std::int32_t>::min())) {
         return std::numeric_limits<std::int32_t>::min();
-    if (rounded >= double(std::numeric_limits<std::int32_t>::max()))
+    }
+    if (rounded >= double(std::numeric_limits<std::int32_t>::max())) {
         return std::numeric_limits<std::int32_t>::max();
+    }
     return std::int32_t(rounded);
 }
 
@@ -64,8 +69,9 @@ AxisMap copyAxisMap(std::int32_t dstStart, std::int32_t dstLen, std::int32_t src
     AxisMap map;
     const std::int64_t from = std::max<std::int64_t>(dstStart, clipLo);
     const std::int64_t to = std::min<std::int64_t>(std::int64_t(dstStart) + dstLen, clipHi);
-    if (dstLen <= 0 || srcLen <= 0 || srcLimit <= 0 || to <= from)
+    if (dstLen <= 0 || srcLen <= 0 || srcLimit <= 0 || to <= from) {
         return map;
+    }
     map.first = std::int32_t(from);
     map.lo.resize(std::size_t(to - from));
     map.hi.resize(std::size_t(to - from));
@@ -88,8 +94,9 @@ TileSpan tileSpan(std::int32_t size, std::int32_t tiles, float zoom, std::int32_
 
 AxisMap zoomAxisMap(std::int32_t size, std::int32_t tiles, float zoom, std::int32_t dstSize) {
     AxisMap map;
-    if (size <= 0 || tiles <= 0 || dstSize <= 0)
+    if (size <= 0 || tiles <= 0 || dstSize <= 0) {
         return map;
+    }
     map.lo.assign(std::size_t(dstSize), 0);
     map.hi.assign(std::size_t(dstSize), 0);
     // Later copies overwrite earlier ones, so the copies are laid down last first and each
@@ -98,8 +105,9 @@ AxisMap zoomAxisMap(std::int32_t size, std::int32_t tiles, float zoom, std::int3
     std::iota(next.begin(), next.end(), 0);
     for (std::int32_t index = tiles; index >= 1; --index) {
         const TileSpan t = tileSpan(size, tiles, zoom, index);
-        if (t.dstLen <= 0 || t.srcLen <= 0)
+        if (t.dstLen <= 0 || t.srcLen <= 0) {
             continue;
+        }
         const std::int64_t end =
             std::min<std::int64_t>(std::int64_t(t.dstStart) + t.dstLen, dstSize);
         std::int32_t x = nextFree(next, std::max(t.dstStart, 0));
@@ -107,8 +115,9 @@ AxisMap zoomAxisMap(std::int32_t size, std::int32_t tiles, float zoom, std::int3
             const Span span = copySpan(x - t.dstStart, t.srcLen, t.dstLen);
             const std::int64_t lo = t.srcStart + span.lo;
             // Source starts only grow along a copy, so the rest of it has no source either.
-            if (lo >= size)
+            if (lo >= size) {
                 break;
+            }
             map.lo[std::size_t(x)] = std::int32_t(lo);
             map.hi[std::size_t(x)] =
                 std::int32_t(std::min<std::int64_t>(t.srcStart + span.hi, size));

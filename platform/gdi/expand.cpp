@@ -12,8 +12,9 @@ class ByteTable {
 public:
     ByteTable(std::uint32_t back, std::uint32_t fore) {
         for (std::uint32_t value = 0; value < 256; ++value) {
-            for (std::uint32_t bit = 0; bit < 8; ++bit)
+            for (std::uint32_t bit = 0; bit < 8; ++bit) {
                 m_pixels[value][bit] = (value >> (7 - bit)) & 1 ? fore : back;
+            }
         }
     }
     const std::array<std::uint32_t, 8>& operator[](std::uint8_t value) const {
@@ -29,33 +30,39 @@ private:
 void expandRow(const std::uint8_t* bits, std::int32_t x, std::int32_t w, const ByteTable& table,
                std::uint32_t* out) {
     const std::int32_t end = x + w;
-    for (; x < end && (x & 7) != 0; ++x)
+    for (; x < end && (x & 7) != 0; ++x) {
         *out++ = table[bits[x >> 3]][x & 7];
+    }
     for (; x + 8 <= end; x += 8, out += 8) {
         const auto& pixels = table[bits[x >> 3]];
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 8; ++i) {
             out[i] = pixels[i];
+        }
     }
-    for (; x < end; ++x)
+    for (; x < end; ++x) {
         *out++ = table[bits[x >> 3]][x & 7];
+    }
 }
 
 } // namespace
 
 void expandMono(const MonoBitmap& picture, IntRect rect, std::uint32_t back, std::uint32_t fore,
                 std::uint32_t* out, std::size_t outStride) {
-    if (rect.empty())
+    if (rect.empty()) {
         return;
+    }
     const ByteTable table(back, fore);
-    for (std::int32_t y = 0; y < rect.h; ++y)
+    for (std::int32_t y = 0; y < rect.h; ++y) {
         expandRow(picture.row(rect.y + y), rect.x, rect.w, table, out + std::size_t(y) * outStride);
+    }
 }
 
 void expandZoomed(const ZoomedBitmap& picture, IntRect rect, std::uint32_t back, std::uint32_t fore,
                   std::uint32_t* out, std::size_t outStride) {
     expandMono(picture.anyFore, rect, back, fore, out, outStride);
-    if (!picture.hasBackPlane() || rect.empty())
+    if (!picture.hasBackPlane() || rect.empty()) {
         return;
+    }
     // Pixels that combine both kinds take the AND of the two colours; they are found a byte
     // at a time and are rare outside the edges of strokes.
     const std::uint32_t both = back & fore;
@@ -73,8 +80,9 @@ void expandZoomed(const ZoomedBitmap& picture, IntRect rect, std::uint32_t back,
             }
             const std::int32_t stop = std::min((x | 7) + 1, end);
             for (; x < stop; ++x) {
-                if ((mixed >> (7 - (x & 7))) & 1)
+                if ((mixed >> (7 - (x & 7))) & 1) {
                     line[x - rect.x] = both;
+                }
             }
         }
     }

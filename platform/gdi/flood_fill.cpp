@@ -46,15 +46,17 @@ public:
         if (m_marking) {
             for (const Run& r : m_runs) {
                 std::uint32_t* p = m_surface.row(r.y);
-                for (std::int32_t x = r.x1; x <= r.x2; ++x)
+                for (std::int32_t x = r.x1; x <= r.x2; ++x) {
                     p[x] &= kColourMask;
+                }
             }
         }
     }
 
     IntRect touched() const {
-        if (m_right < m_left)
+        if (m_right < m_left) {
             return {};
+        }
         return {m_left, m_top, m_right - m_left + 1, m_bottom - m_top + 1};
     }
 
@@ -73,8 +75,9 @@ private:
     void paint(std::int32_t y, std::int32_t x1, std::int32_t x2) {
         std::uint32_t* row = m_surface.row(y);
         std::fill(row + x1, row + x2 + 1, m_paint);
-        if (m_marking)
+        if (m_marking) {
             m_runs.push_back({y, x1, x2});
+        }
         m_left = std::min(m_left, x1);
         m_right = std::max(m_right, x2);
         m_top = std::min(m_top, y);
@@ -82,8 +85,9 @@ private:
     }
 
     void push(std::int32_t y, std::int32_t x1, std::int32_t x2, std::int32_t dy) {
-        if (y >= 0 && y < m_surface.height() && x1 <= x2)
+        if (y >= 0 && y < m_surface.height() && x1 <= x2) {
             m_stack.push_back({y, x1, x2, dy});
+        }
     }
 
     // Fills every run of fillable pixels of row s.y that touches [s.x1, s.x2], and queues the
@@ -101,10 +105,12 @@ private:
             const std::int32_t right = rightEnd(row, x);
             paint(s.y, left, right);
             push(s.y + s.dy, left, right, s.dy);
-            if (left < s.x1)
+            if (left < s.x1) {
                 push(s.y - s.dy, left, s.x1 - 1, -s.dy);
-            if (right > s.x2)
+            }
+            if (right > s.x2) {
                 push(s.y - s.dy, s.x2 + 1, right, -s.dy);
+            }
             x = right + 2;
         }
     }
@@ -125,8 +131,9 @@ private:
 
 IntRect Surface::floodFill(IntPoint start, std::uint32_t boundary) {
     boundary &= kColourMask;
-    if (!contains(start.x, start.y) || pixel(start.x, start.y) == boundary)
+    if (!contains(start.x, start.y) || pixel(start.x, start.y) == boundary) {
         return {};
+    }
     Filler filler(*this, boundary, m_fill);
     filler.run(start);
     return filler.touched();

@@ -6,8 +6,9 @@ namespace tavo::gdi {
 
 MonoBitmap MonoBitmap::blank(std::int32_t width, std::int32_t height) {
     MonoBitmap bitmap;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return bitmap;
+    }
     bitmap.width = width;
     bitmap.height = height;
     bitmap.stride = (std::size_t(width) + 63) / 64 * 8;
@@ -28,8 +29,9 @@ IntRect intersected(const IntRect& a, const IntRect& b) {
         std::min<std::int64_t>(std::int64_t(a.x) + a.w, std::int64_t(b.x) + b.w);
     const std::int64_t bottom =
         std::min<std::int64_t>(std::int64_t(a.y) + a.h, std::int64_t(b.y) + b.h);
-    if (a.empty() || b.empty() || right <= left || bottom <= top)
+    if (a.empty() || b.empty() || right <= left || bottom <= top) {
         return {};
+    }
     return {std::int32_t(left), std::int32_t(top), std::int32_t(right - left),
             std::int32_t(bottom - top)};
 }

@@ -1,8 +1,8 @@
 #include "platform/gdi/mono_stretch.h"
 
-#include "platform/gdi/column_plan.h"
-#include "platform/gdi/packed_row.h"
-#include "platform/gdi/row_gather.h"
+#include "platform/gdi/detail/column_plan.h"
+#include "platform/gdi/detail/packed_row.h"
+#include "platform/gdi/detail/row_gather.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,14 +11,19 @@ namespace tavo::gdi {
 
 namespace {
 
+using detail::ColumnPlan;
+using detail::CombinedRows;
+using detail::gatherRows;
+
 // Writes destination words into a row of bytes, only the bits that written marks.
 void storeRow(std::uint8_t* row, std::size_t stride, const ColumnPlan& plan,
               const std::uint64_t* words) {
     const std::size_t first = std::size_t(plan.firstWord());
     for (std::size_t i = 0; i < plan.destWords(); ++i) {
         const std::uint64_t mask = plan.written[i];
-        if (mask == 0)
+        if (mask == 0) {
             continue;
+        }
         std::uint8_t* at = row + 8 * (first + i);
         const std::size_t room = std::min<std::size_t>(8, stride - 8 * (first + i));
         if (room == 8 && mask == ~std::uint64_t(0)) {
@@ -42,11 +47,13 @@ bool sameSpan(const AxisMap& rows, std::int32_t a, std::int32_t b) {
 
 void stretchMapped(ZoomedBitmap& dst, const AxisMap& columns, const AxisMap& rows,
                    const MonoBitmap& src) {
-    if (columns.size() == 0 || rows.size() == 0 || src.empty())
+    if (columns.size() == 0 || rows.size() == 0 || src.empty()) {
         return;
+    }
     const bool columnsReduce = columns.reduces();
-    if (columnsReduce || rows.reduces())
+    if (columnsReduce || rows.reduces()) {
         dst.makeBackPlane();
+    }
     const bool writeBack = dst.hasBackPlane();
     const ColumnPlan plan(columns);
     CombinedRows combined(src.width);
@@ -56,8 +63,9 @@ void stretchMapped(ZoomedBitmap& dst, const AxisMap& columns, const AxisMap& row
     for (std::int32_t k = 0; k < rows.size(); ++k) {
         const std::int32_t lo = rows.lo[k];
         const std::int32_t hi = rows.hi[k];
-        if (hi <= lo)
+        if (hi <= lo) {
             continue;
+        }
         if (done < 0 || !sameSpan(rows, k, done)) {
             // A single source row through columns that do not reduce leaves no pixel with
             // both kinds, so the back plane is the complement of the fore plane.
@@ -72,15 +80,17 @@ void stretchMapped(ZoomedBitmap& dst, const AxisMap& columns, const AxisMap& row
                            fore.data(), back.data());
             }
             if (writeBack && backFromFore) {
-                for (std::size_t i = 0; i < plan.destWords(); ++i)
+                for (std::size_t i = 0; i < plan.destWords(); ++i) {
                     back[i] = ~fore[i];
+                }
             }
             done = k;
         }
         const std::int32_t y = rows.first + k;
         storeRow(dst.anyFore.row(y), dst.anyFore.stride, plan, fore.data());
-        if (writeBack)
+        if (writeBack) {
             storeRow(dst.anyBack.row(y), dst.anyBack.stride, plan, back.data());
+        }
     }
 }
 

@@ -34,15 +34,18 @@ public:
                              _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(p, markBits), zero),
                                               _mm_set1_epi32(-1)));
             int lanes = _mm_movemask_ps(_mm_castsi128_ps(stop));
-            if (wanted)
+            if (wanted) {
                 lanes ^= 0xF;
-            if (lanes != 0)
+            }
+            if (lanes != 0) {
                 return x + __builtin_ctz(unsigned(lanes));
+            }
         }
 #endif
         for (; x < end; ++x) {
-            if (fillable(row[x]) == wanted)
+            if (fillable(row[x]) == wanted) {
                 return x;
+            }
         }
         return end;
     }
@@ -61,13 +64,15 @@ public:
                              _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(p, markBits), zero),
                                               _mm_set1_epi32(-1)));
             const int lanes = _mm_movemask_ps(_mm_castsi128_ps(stop));
-            if (lanes != 0)
+            if (lanes != 0) {
                 return x - 3 + (31 - __builtin_clz(unsigned(lanes)));
+            }
         }
 #endif
         for (; x >= begin; --x) {
-            if (!fillable(row[x]))
+            if (!fillable(row[x])) {
                 return x;
+            }
         }
         return begin - 1;
     }

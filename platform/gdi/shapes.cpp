@@ -21,10 +21,12 @@ public:
 
     // Pixel number k along the stroke, skipped in the gaps of the dotted style.
     void strokePixel(std::int64_t x, std::int64_t y, std::int64_t k) {
-        if (m_dotted && k % kDotPeriod >= kDotOn)
+        if (m_dotted && k % kDotPeriod >= kDotOn) {
             return;
-        if (x < 0 || y < 0 || x >= m_surface.width() || y >= m_surface.height())
+        }
+        if (x < 0 || y < 0 || x >= m_surface.width() || y >= m_surface.height()) {
             return;
+        }
         std::uint32_t& p = m_surface.row(std::int32_t(y))[x];
         p = applyRasterOp(m_op, m_pen, p);
         touch(x, x, y);
@@ -32,20 +34,23 @@ public:
 
     // The solid run x0..x1 (inclusive) of row y, clipped to the surface.
     void span(std::int64_t y, std::int64_t x0, std::int64_t x1) {
-        if (y < 0 || y >= m_surface.height())
+        if (y < 0 || y >= m_surface.height()) {
             return;
+        }
         x0 = std::max<std::int64_t>(x0, 0);
         x1 = std::min<std::int64_t>(x1, m_surface.width() - 1);
-        if (x0 > x1)
+        if (x0 > x1) {
             return;
+        }
         applyToRun(m_surface.row(std::int32_t(y)) + x0, std::size_t(x1 - x0 + 1));
         touch(x0, x1, y);
     }
 
     bool dotted() const { return m_dotted; }
     IntRect touched() const {
-        if (m_right < m_left)
+        if (m_right < m_left) {
             return {};
+        }
         return {std::int32_t(m_left), std::int32_t(m_top), std::int32_t(m_right - m_left + 1),
                 std::int32_t(m_bottom - m_top + 1)};
     }
@@ -55,16 +60,19 @@ private:
         // One loop per operation, so that each is a plain vector loop.
         switch (m_op) {
         case RasterOp::Not:
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; ++i) {
                 p[i] = ~p[i] & kColourMask;
+            }
             break;
         case RasterOp::XorPen:
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; ++i) {
                 p[i] = (p[i] ^ m_pen) & kColourMask;
+            }
             break;
         case RasterOp::NotXorPen:
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; ++i) {
                 p[i] = ~(p[i] ^ m_pen) & kColourMask;
+            }
             break;
         case RasterOp::CopyPen:
             std::fill(p, p + n, m_pen);
@@ -104,23 +112,27 @@ void strokeRun(Painter& painter, const Surface& surface, std::int64_t x0, std::i
                std::int64_t dx, std::int64_t dy, std::int64_t n, std::int64_t k0) {
     std::int64_t first = 0;
     std::int64_t last = n - 1;
-    if (dx != 0)
+    if (dx != 0) {
         visibleSteps(x0, dx, surface.width(), first, last);
-    else if (x0 < 0 || x0 >= surface.width())
+    } else if (x0 < 0 || x0 >= surface.width()) {
         return;
-    if (dy != 0)
+    }
+    if (dy != 0) {
         visibleSteps(y0, dy, surface.height(), first, last);
-    else if (y0 < 0 || y0 >= surface.height())
+    } else if (y0 < 0 || y0 >= surface.height()) {
         return;
-    for (std::int64_t i = first; i <= last; ++i)
+    }
+    for (std::int64_t i = first; i <= last; ++i) {
         painter.strokePixel(x0 + dx * i, y0 + dy * i, k0 + i);
+    }
 }
 
 } // namespace
 
 IntRect Surface::drawLine(IntPoint from, IntPoint to) {
-    if (to.x < from.x || (to.x == from.x && to.y < from.y))
+    if (to.x < from.x || (to.x == from.x && to.y < from.y)) {
         std::swap(from, to);
+    }
     Painter painter(*this);
     const std::int64_t dx = std::int64_t(to.x) - from.x; // >= 0
     const std::int64_t dy = std::int64_t(to.y) - from.y;
@@ -134,21 +146,24 @@ IntRect Surface::drawLine(IntPoint from, IntPoint to) {
     // by 2 major.
     std::int64_t first = 0;
     std::int64_t last = major;
-    if (xMajor)
+    if (xMajor) {
         visibleSteps(from.x, 1, m_width, first, last);
-    else
+    } else {
         visibleSteps(from.y, sy, m_height, first, last);
-    if (first > last)
+    }
+    if (first > last) {
         return {};
+    }
     const std::int64_t divisor = 2 * std::max<std::int64_t>(major, 1);
     const std::int64_t start = 2 * first * minor + major;
     std::int64_t offset = start / divisor;
     std::int64_t rest = start % divisor;
     for (std::int64_t i = first; i <= last; ++i) {
-        if (xMajor)
+        if (xMajor) {
             painter.strokePixel(from.x + i, from.y + sy * offset, i);
-        else
+        } else {
             painter.strokePixel(from.x + offset, from.y + sy * i, i);
+        }
         rest += 2 * minor;
         if (rest >= divisor) {
             rest -= divisor;
@@ -185,8 +200,9 @@ IntRect Surface::drawBox(IntPoint a, IntPoint b) {
     if (h > 1) {
         painter.span(bottom, l, r);
         strokeRun(painter, *this, r, t + 1, 0, 1, h - 2, 0);
-        if (w > 1)
+        if (w > 1) {
             strokeRun(painter, *this, l, t + 1, 0, 1, h - 2, 0);
+        }
     }
     return painter.touched();
 }
@@ -195,8 +211,9 @@ IntRect Surface::drawFilledBox(IntPoint a, IntPoint b) {
     const std::int64_t top = std::max<std::int64_t>(std::min(a.y, b.y), 0);
     const std::int64_t bottom = std::min<std::int64_t>(std::max(a.y, b.y), m_height - 1);
     Painter painter(*this);
-    for (std::int64_t y = top; y <= bottom; ++y)
+    for (std::int64_t y = top; y <= bottom; ++y) {
         painter.span(y, std::min(a.x, b.x), std::max(a.x, b.x));
+    }
     return painter.touched();
 }
 
@@ -204,8 +221,9 @@ IntRect Surface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to) {
     if (!undoesItself(m_op)) {
         const IntRect first = drawFilledBox(a, from);
         const IntRect second = drawFilledBox(a, to);
-        if (first.empty() || second.empty())
+        if (first.empty() || second.empty()) {
             return first.empty() ? second : first;
+        }
         const std::int32_t left = std::min(first.x, second.x);
         const std::int32_t top = std::min(first.y, second.y);
         return {left, top, std::max(first.x + first.w, second.x + second.w) - left,
@@ -235,10 +253,12 @@ IntRect Surface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to) {
                 continue;
             }
             // Overlapping runs: only the ends that stick out of the other run.
-            if (one.l != two.l)
+            if (one.l != two.l) {
                 painter.span(y, std::min(one.l, two.l), std::max(one.l, two.l) - 1);
-            if (one.r != two.r)
+            }
+            if (one.r != two.r) {
                 painter.span(y, std::min(one.r, two.r) + 1, std::max(one.r, two.r));
+            }
         }
     }
     return painter.touched();

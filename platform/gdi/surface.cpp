@@ -7,8 +7,9 @@
 namespace tavo::gdi {
 
 Surface::Surface(std::int32_t width, std::int32_t height, std::uint32_t colour) {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return;
+    }
     m_width = width;
     m_height = height;
     m_pixels.assign(std::size_t(width) * std::size_t(height), colour & kColourMask);
@@ -16,8 +17,9 @@ Surface::Surface(std::int32_t width, std::int32_t height, std::uint32_t colour) 
 
 Surface Surface::fromMono(const MonoBitmap& picture, std::uint32_t back, std::uint32_t fore) {
     Surface surface;
-    if (picture.empty())
+    if (picture.empty()) {
         return surface;
+    }
     surface.m_width = picture.width;
     surface.m_height = picture.height;
     surface.m_pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));

@@ -23,8 +23,9 @@ std::pair<std::int32_t, std::int32_t> ownSpan(std::int32_t size, std::int32_t ti
     const AxisMap written = copyAxisMap(t.dstStart, t.dstLen, t.srcStart, t.srcLen, size,
                                         t.dstStart, std::min(cellEnd, dstSize));
     std::int32_t end = written.first;
-    for (std::int32_t k = 0; k < written.size() && written.hi[k] > written.lo[k]; ++k)
+    for (std::int32_t k = 0; k < written.size() && written.hi[k] > written.lo[k]; ++k) {
         end = written.first + k + 1;
+    }
     return {t.dstStart, std::max(end - t.dstStart, 0)};
 }
 
@@ -39,32 +40,36 @@ ZoomedBitmap ZoomedBitmap::blank(std::int32_t width, std::int32_t height) {
 }
 
 void ZoomedBitmap::makeBackPlane() {
-    if (hasBackPlane() || anyFore.empty())
+    if (hasBackPlane() || anyFore.empty()) {
         return;
+    }
     anyBack = MonoBitmap::blank(anyFore.width, anyFore.height);
     const std::size_t rowBytes = (std::size_t(anyFore.width) + 7) / 8;
     const auto lastMask = std::uint8_t(0xFFu << ((8 - anyFore.width % 8) % 8));
     for (std::int32_t y = 0; y < anyFore.height; ++y) {
         const std::uint8_t* fore = anyFore.row(y);
         std::uint8_t* back = anyBack.row(y);
-        for (std::size_t j = 0; j < rowBytes; ++j)
+        for (std::size_t j = 0; j < rowBytes; ++j) {
             back[j] = std::uint8_t(~fore[j]);
+        }
         back[rowBytes - 1] &= lastMask;
     }
 }
 
 std::uint32_t ZoomedBitmap::colour(std::int32_t x, std::int32_t y, std::uint32_t back,
                                    std::uint32_t fore) const {
-    if (!anyFore.pixel(x, y))
+    if (!anyFore.pixel(x, y)) {
         return back;
+    }
     return hasBackPlane() && anyBack.pixel(x, y) ? (back & fore) : fore;
 }
 
 void stretchMono(ZoomedBitmap& dst, IntRect dstRect, const MonoBitmap& src, IntRect srcRect,
                  IntRect clip) {
     const IntRect area = intersected(clip, {0, 0, dst.width, dst.height});
-    if (area.empty() || dstRect.empty() || srcRect.empty() || src.empty())
+    if (area.empty() || dstRect.empty() || srcRect.empty() || src.empty()) {
         return;
+    }
     const AxisMap columns =
         copyAxisMap(dstRect.x, dstRect.w, srcRect.x, srcRect.w, src.width, area.x, area.x + area.w);
     const AxisMap rows = copyAxisMap(dstRect.y, dstRect.h, srcRect.y, srcRect.h, src.height, area.y,
@@ -103,8 +108,9 @@ ZoomedBitmap zoomPicture(const MonoBitmap& picture, std::int32_t clientWidth,
                          std::int32_t clientHeight, float zoom) {
     const ZoomPlan plan = zoomPlan(picture.width, picture.height, clientWidth, clientHeight, zoom);
     ZoomedBitmap zoomed = ZoomedBitmap::blank(plan.width, plan.height);
-    if (zoomed.width == 0 || zoomed.height == 0)
+    if (zoomed.width == 0 || zoomed.height == 0) {
         return zoomed;
+    }
     const AxisMap columns = zoomAxisMap(picture.width, plan.columns, zoom, plan.width);
     const AxisMap rows = zoomAxisMap(picture.height, plan.rows, zoom, plan.height);
     stretchMapped(zoomed, columns, rows, picture);

@@ -1,6 +1,6 @@
 #include "platform/picture/mono_bmp.h"
 
-#include "core/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "platform/profile/profile.h"
 
-#include "core/atomic_file.h"
-#include "core/unique_fd.h"
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/unique_fd.h"
 #include "platform/profile/ini_text.h"
 
 #include <cerrno>

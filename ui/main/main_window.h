@@ -34,6 +34,10 @@ class ZoomSurface;
 //   main_window_file.cpp     the open command, dropped files, window settings, the exits
 //   main_window_drawing.cpp  edit mode, the drawing tools and the mouse on the work surface
 //   main_window_clip.cpp     the clip mode toggle
+// Beside them in ui/main: main_menu and menu_state (the menu tree and its rules),
+// client_area, picture_widgets, picture_scroll_bar and work_surface (the elements), and the
+// arithmetic without Qt that the tests drive directly: viewport and command_line (library
+// tavo_viewport), drawing_geometry (tavo_drawing).
 // State lives in the shared values and in the check marks of the menu (see main_menu.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT

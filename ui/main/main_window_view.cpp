@@ -108,14 +108,10 @@ void MainWindow::ZoomPicture(float zoom) {
     const gdi::ZoomPlan plan = gdi::zoomPlan(width, height, clientWidth(), clientHeight(), zoom);
     m_tmpPic->resize(plan.width, plan.height);
     m_bufferPic->show();
-    // Each tile in turn is brought to the client origin; the copies of all tiles are made
-    // in one pass, with every destination pixel taken from the copy that writes it last.
-    for (std::int32_t row = 1; row <= plan.rows; ++row) {
-        for (std::int32_t column = 1; column <= plan.columns; ++column) {
-            const gdi::ZoomTile tile = gdi::zoomTile(plan, width, height, zoom, column, row);
-            m_bufferPic->move(-tile.src.x, -tile.src.y);
-        }
-    }
+    // The copies of all tiles are made in one pass, with every destination pixel taken from
+    // the copy that writes it last; the work surface is left where the last tile brought it.
+    const gdi::ZoomTile last = gdi::zoomTile(plan, width, height, zoom, plan.columns, plan.rows);
+    m_bufferPic->move(-last.src.x, -last.src.y);
     const auto& picture = m_image1->picture();
     m_tmpPic->setImage(gdi::zoomPicture(picture ? picture->bitmap : noPicture(), clientWidth(),
                                         clientHeight(), zoom),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/message_answer.h"
 #include "tests/support/temp_dir.h"
 #include "ui/main/main_window.h"
 #include "ui/main/picture_scroll_bar.h"
@@ -39,38 +40,6 @@ template <typename Pattern> std::string bidPicture(int width, int height, Patter
 
 inline std::string blankBid(int width, int height) {
     return bidPicture(width, height, [](int, int) { return false; });
-}
-
-// What a message box said, read while it was open.
-struct SeenMessage {
-    bool shown = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-};
-
-// Answers the next modal message box with the button once it is open, noting what it showed.
-inline std::shared_ptr<SeenMessage>
-answerNextMessage(QMessageBox::StandardButton answer = QMessageBox::Ok) {
-    auto seen = std::make_shared<SeenMessage>();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, poll, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(5, *poll);
-            return;
-        }
-        seen->shown = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = int(box->buttons().size());
-        box->button(answer)->click();
-        *poll = nullptr;
-    };
-    QTimer::singleShot(0, *poll);
-    return seen;
 }
 
 // A main window in a fresh temporary folder, with its elements at hand.

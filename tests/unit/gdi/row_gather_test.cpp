@@ -1,10 +1,10 @@
-#include "platform/gdi/row_gather.h"
+#include "platform/gdi/detail/row_gather.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-namespace tavo::gdi {
+namespace tavo::gdi::detail {
 namespace {
 
 // Column maps of each kind the plan cuts into pieces, and their mixtures.
@@ -84,4 +84,4 @@ TEST(GatherRows, EveryPieceKindEqualsThePerPixelRule) {
 }
 
 } // namespace
-} // namespace tavo::gdi
+} // namespace tavo::gdi::detail

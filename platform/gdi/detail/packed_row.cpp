@@ -1,9 +1,9 @@
-#include "platform/gdi/packed_row.h"
+#include "platform/gdi/detail/packed_row.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tavo::gdi {
+namespace tavo::gdi::detail {
 
 namespace {
 
@@ -24,14 +24,16 @@ namespace {
 // compiler turns them into vector loops.
 void copyWords(std::uint64_t* __restrict out, const std::uint8_t* __restrict bytes,
                std::size_t words) {
-    for (std::size_t k = 0; k < words; ++k)
+    for (std::size_t k = 0; k < words; ++k) {
         out[k] = loadWord(bytes + 8 * k);
+    }
 }
 
 void orWords(std::uint64_t* __restrict out, const std::uint8_t* __restrict bytes,
              std::size_t words) {
-    for (std::size_t k = 0; k < words; ++k)
+    for (std::size_t k = 0; k < words; ++k) {
         out[k] |= loadWord(bytes + 8 * k);
+    }
 }
 
 void orAndWords(std::uint64_t* __restrict ors, std::uint64_t* __restrict ands,
@@ -45,8 +47,9 @@ void orAndWords(std::uint64_t* __restrict ors, std::uint64_t* __restrict ands,
 
 bool allZero(const std::uint64_t* words, std::size_t n) {
     std::uint64_t any = 0;
-    for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t k = 0; k < n; ++k) {
         any |= words[k];
+    }
     return any == 0;
 }
 
@@ -74,22 +77,26 @@ void CombinedRows::load(const MonoBitmap& src, std::int32_t lo, std::int32_t hi,
             }
             continue;
         }
-        if (withBack)
+        if (withBack) {
             orAndWords(fore, back, bytes, whole);
-        else
+        } else {
             orWords(fore, bytes, whole);
+        }
         fore[whole] |= last;
         back[whole] &= last;
     }
     m_blank = allZero(fore, words);
-    if (m_blank)
+    if (m_blank) {
         return;
-    for (std::size_t k = 0; k < words; ++k)
+    }
+    for (std::size_t k = 0; k < words; ++k) {
         fore[k] = __builtin_bswap64(fore[k]);
+    }
     if (withBack) {
-        for (std::size_t k = 0; k < words; ++k)
+        for (std::size_t k = 0; k < words; ++k) {
             back[k] = ~__builtin_bswap64(back[k]);
+        }
     }
 }
 
-} // namespace tavo::gdi
+} // namespace tavo::gdi::detail

@@ -2,12 +2,16 @@
 #include "platform/window/fonts.h"
 #include "platform/window/message_box.h"
 #include "platform/window/twips.h"
-#include "tests/ui/main/window_fixture.h"
+#include "tests/support/message_answer.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <gtest/gtest.h>
 
 namespace tavo::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavo::gdi {
+namespace tavo::gdi::detail {
 
 // Source rows [lo, hi) combined into packed rows of 64-bit words, pixel p in bit 63 - p % 64
 // of word p / 64, so that a shift left moves towards the left of the picture. anyFore has a
@@ -30,4 +30,4 @@ private:
     bool m_blank = false;
 };
 
-} // namespace tavo::gdi
+} // namespace tavo::gdi::detail

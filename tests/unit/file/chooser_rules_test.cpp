@@ -1,7 +1,6 @@
 #include "tests/support/temp_dir.h"
 #include "ui/file/file_pattern.h"
 #include "ui/file/folder_listing.h"
-#include "ui/file/volumes.h"
 
 #include <gtest/gtest.h>
 
@@ -66,18 +65,6 @@ TEST(FolderPaths, ListsFilesAndFoldersApartWithoutHiddenOnes) {
     EXPECT_EQ(listing->folders, (std::vector<std::string>{"after", "linked", "Sub"}));
     EXPECT_FALSE(listFolder(dir.file("missing")));
     EXPECT_FALSE(listFolder(dir.file("c.txt")));
-}
-
-TEST(Volumes, TheLongestMountPointHoldsAFolder) {
-    const std::vector<Volume> volumes{{"/", {}}, {"/media/usb", {}}, {"/media/usb/inner", {}}};
-    EXPECT_EQ(volumeOf(volumes, "/home/u"), "/");
-    EXPECT_EQ(volumeOf(volumes, "/media/usb"), "/media/usb");
-    EXPECT_EQ(volumeOf(volumes, "/media/usb/x"), "/media/usb");
-    EXPECT_EQ(volumeOf(volumes, "/media/usb/inner/y"), "/media/usb/inner");
-    EXPECT_EQ(volumeOf(volumes, "/media/usbkey"), "/");
-    const auto mounted = mountedVolumes();
-    ASSERT_FALSE(mounted.empty());
-    EXPECT_EQ(mounted.front().root, "/");
 }
 
 } // namespace

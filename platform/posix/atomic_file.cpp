@@ -1,6 +1,6 @@
-#include "core/atomic_file.h"
+#include "platform/posix/atomic_file.h"
 
-#include "core/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 #include <cstdio>
 #include <cstdlib>

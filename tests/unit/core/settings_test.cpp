@@ -1,5 +1,5 @@
 #include "core/settings.h"
-#include "profile_fixture.h"
+#include "tests/support/profile_fixture.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
-#include "platform/gdi/column_plan.h"
+#include "platform/gdi/detail/column_plan.h"
 
 #include <algorithm>
 
-namespace tavo::gdi {
+namespace tavo::gdi::detail {
 
 namespace {
 
@@ -32,8 +32,9 @@ bool continuesEnlarge(const AxisMap& map, std::int32_t k) {
 
 Kind kindAt(const AxisMap& map, std::int32_t k) {
     if (spanLength(map, k) == 1 && k + 1 < map.size() && map.lo[k + 1] == map.lo[k] &&
-        spanLength(map, k + 1) == 1)
+        spanLength(map, k + 1) == 1) {
         return Kind::Enlarge;
+    }
     return fitsReduce(map, k) ? Kind::Reduce : Kind::Pixel;
 }
 
@@ -53,13 +54,15 @@ bool continues(Kind kind, const AxisMap& map, std::int32_t k) {
 
 ColumnPlan::ColumnPlan(AxisMap columns) : map(std::move(columns)) {
     const std::int32_t n = map.size();
-    if (n == 0)
+    if (n == 0) {
         return;
+    }
     const std::int32_t last = map.first + n - 1;
     written.assign(std::size_t((last >> 6) - firstWord() + 1), 0);
     for (std::int32_t k = 0; k < n; ++k) {
-        if (spanLength(map, k) > 0)
+        if (spanLength(map, k) > 0) {
             written[std::size_t(((map.first + k) >> 6) - firstWord())] |= pixelBit(map.first + k);
+        }
     }
     for (std::int32_t k = 0; k < n;) {
         Piece piece;
@@ -99,10 +102,12 @@ ColumnPlan::ColumnPlan(AxisMap columns) : map(std::move(columns)) {
                 chunk.sources = map.lo[j + chunk.count - 1] - chunk.source + 1;
                 for (std::int32_t i = 0; i < chunk.count; ++i) {
                     const std::uint64_t bit = std::uint64_t(1) << (chunk.count - 1 - i);
-                    if (i == 0 || map.lo[j + i] != map.lo[j + i - 1])
+                    if (i == 0 || map.lo[j + i] != map.lo[j + i - 1]) {
                         chunk.runStarts |= bit;
-                    if (i == chunk.count - 1 || map.lo[j + i + 1] != map.lo[j + i])
+                    }
+                    if (i == chunk.count - 1 || map.lo[j + i + 1] != map.lo[j + i]) {
                         chunk.runEnds |= bit;
+                    }
                 }
                 chunks.push_back(chunk);
             }
@@ -111,4 +116,4 @@ ColumnPlan::ColumnPlan(AxisMap columns) : map(std::move(columns)) {
     }
 }
 
-} // namespace tavo::gdi
+} // namespace tavo::gdi::detail

@@ -1,16 +1,17 @@
-// The body of gatherRow, compiled once for processors with BMI2 and once without. Each
-// including file first defines pext and pdep in an unnamed namespace; everything here has
-// internal linkage so the two builds do not meet.
+// The body of gatherRows, compiled once for processors with BMI2 and once without. The bit
+// extract and deposit instructions come in as the template parameter Bits (static pext and
+// pdep). Everything here has internal linkage, so the two builds, compiled with different
+// processor flags, never share a function.
 #pragma once
 
-#include "platform/gdi/column_plan.h"
+#include "platform/gdi/detail/column_plan.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-using tavo::gdi::ColumnPlan;
+using tavo::gdi::detail::ColumnPlan;
 
 // Appends bits to destination words in picture order: n bits, the first in bit n - 1.
 class BitWriter {
@@ -30,8 +31,9 @@ public:
         m_filled = rest;
     }
     void finish() {
-        if (m_filled > 0)
+        if (m_filled > 0) {
             *m_out = m_acc << (64 - m_filled);
+        }
     }
 
 private:
@@ -48,8 +50,9 @@ std::uint64_t ones(std::int32_t n) {
 std::uint64_t extractBits(const std::uint64_t* words, std::int32_t p, std::int32_t n) {
     const std::int32_t offset = p & 63;
     std::uint64_t v = words[p >> 6] << offset;
-    if (offset != 0)
+    if (offset != 0) {
         v |= words[(p >> 6) + 1] >> (64 - offset);
+    }
     return n == 64 ? v : v >> (64 - n);
 }
 
@@ -57,8 +60,9 @@ bool anyInSpan(const std::uint64_t* words, std::int64_t lo, std::int64_t hi) {
     while (lo < hi) {
         const std::int64_t offset = lo & 63;
         const std::int64_t n = std::min<std::int64_t>(hi - lo, 64 - offset);
-        if ((words[lo >> 6] << offset) >> (64 - n))
+        if ((words[lo >> 6] << offset) >> (64 - n)) {
             return true;
+        }
         lo += n;
     }
     return false;
@@ -66,23 +70,27 @@ bool anyInSpan(const std::uint64_t* words, std::int64_t lo, std::int64_t hi) {
 
 // For each span start in word (a pixel marked in starts), whether the span holds a set bit;
 // spans of length minLength + i start at the pixels of masks[i].
+template <class Bits>
 std::uint64_t spanAny(std::uint64_t word, std::uint64_t next, std::uint64_t starts,
                       const std::uint64_t* masks, std::int32_t minLength, std::int32_t maxLength) {
-    if ((word | next) == 0)
+    if ((word | next) == 0) {
         return 0;
+    }
     // smear holds, for each pixel, the OR of the pixel and the length - 1 pixels after it.
     std::uint64_t smear = word;
-    for (std::int32_t shift = 1; shift < minLength; ++shift)
+    for (std::int32_t shift = 1; shift < minLength; ++shift) {
         smear |= (word << shift) | (next >> (64 - shift));
-    if (minLength == maxLength)
-        return pext(smear, starts);
+    }
+    if (minLength == maxLength) {
+        return Bits::pext(smear, starts);
+    }
     std::uint64_t picked = smear & masks[0];
     for (std::int32_t length = minLength + 1; length <= maxLength; ++length) {
         const std::int32_t shift = length - 1;
         smear |= (word << shift) | (next >> (64 - shift));
         picked |= smear & masks[length - minLength];
     }
-    return pext(picked, starts);
+    return Bits::pext(picked, starts);
 }
 
 // The rows to gather: fore always, back (the row of background pixels) when not null.
@@ -95,6 +103,7 @@ struct Rows {
     BitWriter& back;
 };
 
+template <class Bits>
 void gatherReduce(const ColumnPlan& plan, const ColumnPlan::Piece& piece, Rows& rows) {
     const ColumnPlan::ReduceWord* words = plan.reduceWords.data() + piece.offset;
     const std::int32_t minLength = piece.minLength;
@@ -103,36 +112,42 @@ void gatherReduce(const ColumnPlan& plan, const ColumnPlan::Piece& piece, Rows& 
     const std::uint64_t* masks = plan.lengthMasks.data() + piece.maskOffset;
     for (std::int32_t w = piece.wordBegin; w < piece.wordEnd; ++w, ++words, masks += lengths) {
         const std::int32_t count = words->count;
-        if (count == 0)
+        if (count == 0) {
             continue;
-        const std::uint64_t fore = spanAny(rows.foreSource[w], rows.foreSource[w + 1],
-                                           words->starts, masks, minLength, maxLength);
+        }
+        const std::uint64_t fore = spanAny<Bits>(rows.foreSource[w], rows.foreSource[w + 1],
+                                                 words->starts, masks, minLength, maxLength);
         rows.fore.append(fore, count);
-        if (rows.backSource == nullptr)
+        if (rows.backSource == nullptr) {
             continue;
+        }
         const std::uint64_t word = rows.backSource[w];
         const std::uint64_t next = rows.backSource[w + 1];
-        if (fore == 0 || (word & next) == ~std::uint64_t(0))
+        if (fore == 0 || (word & next) == ~std::uint64_t(0)) {
             rows.back.append(ones(count), count);
-        else
-            rows.back.append(spanAny(word, next, words->starts, masks, minLength, maxLength),
+        } else {
+            rows.back.append(spanAny<Bits>(word, next, words->starts, masks, minLength, maxLength),
                              count);
+        }
     }
 }
 
+template <class Bits>
 std::uint64_t enlargeChunk(const ColumnPlan::EnlargeChunk& chunk, const std::uint64_t* source) {
     const std::uint64_t bits = extractBits(source, chunk.source, chunk.sources);
     // Each run is filled from its first pixel down to its last: 2^(start+1) - 2^end.
-    return (pdep(bits, chunk.runStarts) << 1) - pdep(bits, chunk.runEnds);
+    return (Bits::pdep(bits, chunk.runStarts) << 1) - Bits::pdep(bits, chunk.runEnds);
 }
 
+template <class Bits>
 void gatherEnlarge(const ColumnPlan& plan, const ColumnPlan::Piece& piece, Rows& rows) {
     const std::int32_t chunks = (piece.end - piece.begin + 63) / 64;
     const ColumnPlan::EnlargeChunk* chunk = plan.chunks.data() + piece.offset;
     for (std::int32_t i = 0; i < chunks; ++i, ++chunk) {
-        rows.fore.append(enlargeChunk(*chunk, rows.foreSource), chunk->count);
-        if (rows.backSource != nullptr)
-            rows.back.append(enlargeChunk(*chunk, rows.backSource), chunk->count);
+        rows.fore.append(enlargeChunk<Bits>(*chunk, rows.foreSource), chunk->count);
+        if (rows.backSource != nullptr) {
+            rows.back.append(enlargeChunk<Bits>(*chunk, rows.backSource), chunk->count);
+        }
     }
 }
 
@@ -141,11 +156,13 @@ void gatherPixels(const ColumnPlan& plan, const ColumnPlan::Piece& piece, Rows& 
         const std::int32_t lo = plan.map.lo[k];
         const std::int32_t hi = plan.map.hi[k];
         rows.fore.append(anyInSpan(rows.foreSource, lo, hi) ? 1 : 0, 1);
-        if (rows.backSource != nullptr)
+        if (rows.backSource != nullptr) {
             rows.back.append(anyInSpan(rows.backSource, lo, hi) ? 1 : 0, 1);
+        }
     }
 }
 
+template <class Bits>
 void gatherRowsWith(const ColumnPlan& plan, const std::uint64_t* foreSource,
                     const std::uint64_t* backSource, std::uint64_t* foreDest,
                     std::uint64_t* backDest) {
@@ -155,10 +172,10 @@ void gatherRowsWith(const ColumnPlan& plan, const std::uint64_t* foreSource,
     for (const ColumnPlan::Piece& piece : plan.pieces) {
         switch (piece.kind) {
         case ColumnPlan::Kind::Reduce:
-            gatherReduce(plan, piece, rows);
+            gatherReduce<Bits>(plan, piece, rows);
             break;
         case ColumnPlan::Kind::Enlarge:
-            gatherEnlarge(plan, piece, rows);
+            gatherEnlarge<Bits>(plan, piece, rows);
             break;
         case ColumnPlan::Kind::Pixel:
             gatherPixels(plan, piece, rows);
@@ -166,8 +183,9 @@ void gatherRowsWith(const ColumnPlan& plan, const std::uint64_t* foreSource,
         }
     }
     fore.finish();
-    if (backSource != nullptr)
+    if (backSource != nullptr) {
         back.finish();
+    }
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavo::gdi {
+namespace tavo::gdi::detail {
 
 // A column map prepared once for turning many packed rows into destination rows, a word at
 // a time. The destination positions are cut into pieces of one of three kinds:
@@ -63,4 +63,4 @@ struct ColumnPlan {
     std::size_t destWords() const { return written.size(); }
 };
 
-} // namespace tavo::gdi
+} // namespace tavo::gdi::detail

@@ -1,6 +1,6 @@
 #include "core/placement.h"
 #include "core/settings.h"
-#include "profile_fixture.h"
+#include "tests/support/profile_fixture.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/gdi/column_plan.h"
+#include "platform/gdi/detail/column_plan.h"
 
 #include <cstdint>
 
-namespace tavo::gdi {
+namespace tavo::gdi::detail {
 
 // Turns packed source rows (see CombinedRows) into destination words: foreDest[i] holds the
 // destination positions from 64 * (plan.firstWord() + i) on, pixel x in bit 63 - x % 64, each
@@ -20,4 +20,4 @@ void gatherRowsPortable(const ColumnPlan& plan, const std::uint64_t* foreSource,
                         const std::uint64_t* backSource, std::uint64_t* foreDest,
                         std::uint64_t* backDest);
 
-} // namespace tavo::gdi
+} // namespace tavo::gdi::detail
