@@ -68,7 +68,7 @@ BidCheck openBidFile(const std::string& path) {
     if (std::uint64_t(info.st_size) < layout->bidFileSize()) {
         return check;
     }
-    check.outcome = ConvertOutcome::Converted;
+    check.outcome = ConvertOutcome::Accepted;
     check.bid = OpenedBid{std::move(fd), *layout};
     return check;
 }
@@ -112,27 +112,33 @@ bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor, std::uint32_
     return true;
 }
 
-ConvertOutcome ConvertBidFile(SharedValues& values, const std::function<void()>& onAccepted) {
+BidCheck acceptBidFile(const SharedValues& values) {
     if (values.BidFileName.empty()) {
-        return ConvertOutcome::NoFile;
+        BidCheck none;
+        none.outcome = ConvertOutcome::NoFile;
+        return none;
     }
-    BidCheck check = openBidFile(values.BidFileName);
-    if (check.outcome != ConvertOutcome::Converted) {
-        return check.outcome;
-    }
-    if (onAccepted) {
-        onAccepted();
-    }
+    return openBidFile(values.BidFileName);
+}
+
+ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid) {
     const bool written = writeFileAtomically(values.tempPath(), 0600, [&](int fd) {
-        return writeBmp(check.bid, values.PaletteBackColor.value, values.PaletteForeColor.value,
-                        fd);
+        return writeBmp(bid, values.PaletteBackColor.value, values.PaletteForeColor.value, fd);
     });
     if (!written) {
         return ConvertOutcome::Unreadable;
     }
-    values.PictureWidth = check.bid.layout.width;
-    values.PictureHeight = check.bid.layout.height;
+    values.PictureWidth = bid.layout.width;
+    values.PictureHeight = bid.layout.height;
     return ConvertOutcome::Converted;
+}
+
+ConvertOutcome ConvertBidFile(SharedValues& values) {
+    const BidCheck check = acceptBidFile(values);
+    if (check.outcome != ConvertOutcome::Accepted) {
+        return check.outcome;
+    }
+    return writeTemporaryPicture(values, check.bid);
 }
 
 } // namespace tavo

@@ -4,13 +4,13 @@
 #include "core/shared_values.h"
 #include "platform/posix/unique_fd.h"
 
-#include <functional>
 #include <string>
 
 namespace tavo {
 
 enum class ConvertOutcome {
-    Converted,
+    Accepted,   // the file has been checked and may be converted; nothing written yet
+    Converted,  // the temporary picture has been written
     NoFile,     // BidFileName was empty: nothing done, nothing to report
     NotBidFile, // the header was refused: "BIDﾌｧｲﾙではありません"
     Unreadable, // missing, not a regular file, too short, or the output could not be written
@@ -22,7 +22,7 @@ struct OpenedBid {
     BidLayout layout;
 };
 
-// Opens and checks a BID file without writing anything. outcome is Converted when the file
+// Opens and checks a BID file without writing anything. outcome is Accepted when the file
 // can be converted.
 struct BidCheck {
     ConvertOutcome outcome = ConvertOutcome::Unreadable;
@@ -37,8 +37,16 @@ bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor, std::uint32_
 
 // Converts BidFileName into the temporary picture TempFolder + TempFileName and sets
 // PictureWidth and PictureHeight. Nothing is touched unless the file is accepted; a failure
-// while writing leaves the earlier temporary picture as it was. onAccepted runs once the file
-// has been accepted and before writing starts (the busy period begins there).
-ConvertOutcome ConvertBidFile(SharedValues& values, const std::function<void()>& onAccepted = {});
+// while writing leaves the earlier temporary picture as it was. It is the two steps below one
+// after the other; callers that show a busy pointer from the acceptance on take them apart.
+ConvertOutcome ConvertBidFile(SharedValues& values);
+
+// The first step: checks BidFileName. NoFile when it is empty, else openBidFile's outcome
+// (NotBidFile, Unreadable or Accepted).
+BidCheck acceptBidFile(const SharedValues& values);
+
+// The second step: writes the temporary picture of an accepted file and sets PictureWidth and
+// PictureHeight. Converted, or Unreadable when the temporary picture cannot be written.
+ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid);
 
 } // namespace tavo

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ::close(fd);
     tavo::BidCheck check = tavo::openBidFile(path);
-    if (check.outcome == tavo::ConvertOutcome::Converted) {
+    if (check.outcome == tavo::ConvertOutcome::Accepted) {
         const int sink = ::open("/dev/null", O_WRONLY);
         tavo::writeBmp(check.bid, 0xFFFFFF, 0, sink);
         ::close(sink);

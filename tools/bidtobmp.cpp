@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     if (check.outcome == tavo::ConvertOutcome::NotBidFile) {
         return fail(kExitNotBid, tavo::texts::NotBidFile, options.input);
     }
-    if (check.outcome != tavo::ConvertOutcome::Converted) {
+    if (check.outcome != tavo::ConvertOutcome::Accepted) {
         return fail(kExitUnreadable, tavo::texts::FileNotFound, options.input);
     }
     const std::string output = options.output.value_or(defaultOutput(options.input));

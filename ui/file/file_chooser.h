@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/shared_values.h"
-#include "platform/window/busy_cursor.h"
 
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 class QWidget;
@@ -19,10 +17,9 @@ enum class SaveSource { ZoomSurface, WorkSurface };
 
 // What the chooser needs from the main window.
 struct FileChooserHooks {
-    // Puts the freshly converted temporary picture on display (caption, scroll ranges, Image1).
-    // busy holds the busy pointer the conversion put up; the presentation ends the busy period
-    // by resetting it (the chooser resets it afterwards in any case).
-    std::function<void(std::optional<window::BusyCursor>& busy)> presentPicture;
+    // Opens BidFileName: converts it, presents the picture and tells the user when it could
+    // not be opened (then BidFileName is emptied). The main window's convertAndPresent.
+    std::function<void()> openPicture;
     // Writes the surface's picture as a BMP file to path; false when it could not be written.
     std::function<bool(const std::string& path, SaveSource source)> savePicture;
 };
@@ -32,8 +29,8 @@ QString openChooserTitle(); // "ファイルオープン"
 QString saveChooserTitle(); // "ファイルセーブ"
 
 // The open command's chooser: shows it modally over parent for "*.BID" files and returns when it
-// has closed. On "OK" it has set BidFileName, converted the file and, when that succeeded,
-// presented the picture; after a failure BidFileName is empty. On cancel nothing has changed.
+// has closed. On "OK" it has set BidFileName, hidden itself and opened the file through
+// hooks.openPicture. On cancel nothing has changed.
 // Returns whether the user confirmed.
 bool runOpenChooser(QWidget* parent, SharedValues& values, const FileChooserHooks& hooks);
 

@@ -1,8 +1,6 @@
 #include "ui/file/open_save_window.h"
 
-#include "core/bid_convert.h"
 #include "core/texts.h"
-#include "platform/window/busy_cursor.h"
 #include "platform/window/message_box.h"
 #include "platform/window/twips.h"
 #include "ui/file/file_pattern.h"
@@ -20,7 +18,6 @@
 #include <QStyle>
 
 #include <cstdlib>
-#include <optional>
 
 namespace tavo {
 
@@ -38,9 +35,6 @@ struct TwipsRect {
 
 QString notFoundText() {
     return QString::fromUtf8(texts::FileNotFound);
-}
-QString notBidFileText() {
-    return QString::fromUtf8(texts::NotBidFile);
 }
 
 QString shownName(const std::string& name) {
@@ -346,38 +340,16 @@ void OpenSaveWindow::confirm() {
     }
     m_confirming = true;
     m_values.BidFileName = withTrailingSlash(m_folder) + typedFileName();
-    const bool opening = windowTitle() == openChooserTitle();
-    bool done = false;
-    if (opening) {
+    if (windowTitle() == openChooserTitle()) {
         hide();
-        done = openChosenFile();
-    } else {
-        done = saveChosenFile();
-    }
-    if (!done) {
-        window::showMessage(opening ? parentWidget() : this, notFoundText(),
-                            window::MessageIcon::Exclamation);
+        if (m_hooks.openPicture) {
+            m_hooks.openPicture();
+        }
+    } else if (!saveChosenFile()) {
+        window::showMessage(this, notFoundText(), window::MessageIcon::Exclamation);
         m_values.BidFileName.clear();
     }
     accept();
-}
-
-bool OpenSaveWindow::openChosenFile() {
-    std::optional<window::BusyCursor> busy;
-    switch (ConvertBidFile(m_values, [&busy] { busy.emplace(); })) {
-    case ConvertOutcome::Converted:
-        if (m_hooks.presentPicture) {
-            m_hooks.presentPicture(busy);
-        }
-        return true;
-    case ConvertOutcome::NotBidFile:
-        window::showMessage(parentWidget(), notBidFileText());
-        return true;
-    case ConvertOutcome::NoFile:
-    case ConvertOutcome::Unreadable:
-        break;
-    }
-    return false;
 }
 
 bool OpenSaveWindow::saveChosenFile() {

@@ -58,7 +58,6 @@ private:
     void takeSelectedFileName();
 
     void confirm();
-    bool openChosenFile();
     bool saveChosenFile();
     std::string typedFileName() const;
 

@@ -17,10 +17,6 @@ class QPushButton;
 
 namespace tavo {
 
-namespace window {
-class BusyCursor;
-}
-
 class ClientArea;
 class MonoPictureWidget;
 class PictureScrollBar;
@@ -54,8 +50,10 @@ public:
     void startUp(const QString& argument);
     // The open command FILOpen.
     void openCommand();
-    // Converts BidFileName and, when that succeeded, presents the picture. Tells the user
-    // when the file is not a BID file or cannot be read (then BidFileName is emptied).
+    // Opens a picture: converts BidFileName and, when that succeeded, presents the picture,
+    // with the busy pointer up from the file's acceptance to the end of the presentation; then
+    // tells the user when the file is not a BID file or cannot be read (then BidFileName is
+    // emptied). The start-up, the chooser (through its hook) and dropped files all open here.
     ConvertOutcome convertAndPresent();
     // Loads the temporary picture into Image1; false (and no picture) when it cannot be read.
     bool loadTemporaryPicture();
@@ -95,8 +93,9 @@ private:
     void connectViewing();
 
     // main_window_startup.cpp
-    // Ends the busy period that the conversion began.
-    void presentPicture(std::optional<window::BusyCursor>& busy);
+    // Caption, scroll ranges and Image1 for the freshly converted picture; false (and no
+    // picture, the initial caption) when the temporary picture cannot be loaded.
+    bool presentPicture();
 
     // main_window_file.cpp
     void connectFileCommands();

@@ -4,7 +4,6 @@
 
 #include "core/placement.h"
 #include "platform/help/help_service.h"
-#include "platform/window/busy_cursor.h"
 #include "platform/window/twips.h"
 #include "ui/file/file_chooser.h"
 #include "ui/main/work_surface.h"
@@ -31,9 +30,7 @@ void MainWindow::connectFileCommands() {
 
 void MainWindow::openCommand() {
     FileChooserHooks hooks;
-    hooks.presentPicture = [this](std::optional<window::BusyCursor>& busy) {
-        presentPicture(busy);
-    };
+    hooks.openPicture = [this] { convertAndPresent(); };
     runOpenChooser(this, m_values, hooks);
     showStandardView();
 }
@@ -84,7 +81,7 @@ std::optional<std::string> MainWindow::droppedBidFile(const QMimeData* mime) con
         return std::nullopt;
     }
     std::string path = QFile::encodeName(urls.front().toLocalFile()).toStdString();
-    if (openBidFile(path).outcome != ConvertOutcome::Converted) {
+    if (openBidFile(path).outcome != ConvertOutcome::Accepted) {
         return std::nullopt;
     }
     return path;

@@ -16,7 +16,6 @@
 #include <QFile>
 
 #include <memory>
-#include <optional>
 
 namespace tavo {
 namespace {
@@ -50,28 +49,37 @@ void MainWindow::startUp(const QString& argument) {
 }
 
 ConvertOutcome MainWindow::convertAndPresent() {
-    std::optional<window::BusyCursor> busy;
-    const ConvertOutcome outcome = ConvertBidFile(m_values, [&busy] { busy.emplace(); });
+    const BidCheck check = acceptBidFile(m_values);
+    ConvertOutcome outcome = check.outcome;
+    bool presented = false;
+    if (outcome == ConvertOutcome::Accepted) {
+        const window::BusyCursor busy; // from the acceptance to the end of the presentation
+        outcome = writeTemporaryPicture(m_values, check.bid);
+        presented = outcome == ConvertOutcome::Converted && presentPicture();
+    }
     switch (outcome) {
     case ConvertOutcome::Converted:
-        presentPicture(busy);
+        if (!presented) {
+            window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
+                                window::MessageIcon::Exclamation);
+        }
         break;
     case ConvertOutcome::NotBidFile:
         window::showMessage(this, QString::fromUtf8(texts::NotBidFile));
         break;
     case ConvertOutcome::Unreadable:
-        busy.reset();
-        m_values.BidFileName.clear();
         window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
                             window::MessageIcon::Exclamation);
+        m_values.BidFileName.clear();
         break;
+    case ConvertOutcome::Accepted:
     case ConvertOutcome::NoFile:
         break;
     }
     return outcome;
 }
 
-void MainWindow::presentPicture(std::optional<window::BusyCursor>& busy) {
+bool MainWindow::presentPicture() {
     // Put together piece by piece: a name may itself contain "%1".
     setWindowTitle(QString::fromUtf8(texts::PictureTitlePrefix) +
                    displayPath(m_values.BidFileName) + QStringLiteral(" (") +
@@ -80,17 +88,15 @@ void MainWindow::presentPicture(std::optional<window::BusyCursor>& busy) {
     applyRangeRule(m_values.PictureWidth, m_values.PictureHeight);
     m_hScroll1->setValue(0);
     m_vScroll1->setValue(0);
-    const bool loaded = loadTemporaryPicture();
-    busy.reset();
-    if (!loaded) {
-        // The temporary picture was just written, so this is a lack of memory or a file
-        // removed behind our back: show no picture rather than a stale one.
-        m_values.PictureWidth = 0;
-        m_values.PictureHeight = 0;
-        setWindowTitle(QString::fromUtf8(texts::InitialTitle));
-        window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
-                            window::MessageIcon::Exclamation);
+    if (loadTemporaryPicture()) {
+        return true;
     }
+    // The temporary picture was just written, so this is a lack of memory or a file removed
+    // behind our back: show no picture rather than a stale one.
+    m_values.PictureWidth = 0;
+    m_values.PictureHeight = 0;
+    setWindowTitle(QString::fromUtf8(texts::InitialTitle));
+    return false;
 }
 
 bool MainWindow::loadTemporaryPicture() {

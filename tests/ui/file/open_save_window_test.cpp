@@ -3,6 +3,7 @@
 #include "ui/file/file_chooser.h"
 #include "ui/file/folder_listing.h"
 #include "ui/file/open_save_window.h"
+#include "ui/main/main_window.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -79,9 +80,10 @@ void doubleClickFile(QWidget& window, const QString& name) {
 
 class ChooserTest : public ::testing::Test {
 protected:
-    test::TempDir browse; // the chooser starts here
-    test::TempDir temp;   // holds the temporary picture
-    SharedValues values;
+    test::TempDir browse;  // the chooser starts here
+    test::TempDir temp;    // holds the temporary picture
+    MainWindow mainWindow; // opens what the chooser picks
+    SharedValues& values = mainWindow.values();
     FileChooserHooks hooks;
     int presented = 0;
     std::vector<std::pair<std::string, SaveSource>> saved;
@@ -100,11 +102,16 @@ protected:
         test::writeBytes(browse.file("sub/inner.bid"), kBid);
         values.TempFolder = temp.path() + "/";
         values.TempFileName = "~TV1.TMP";
-        hooks.presentPicture = [this](std::optional<window::BusyCursor>& busy) {
-            ++presented;
-            m_busyWhilePresenting = busy && QGuiApplication::overrideCursor() &&
-                                    QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        hooks.openPicture = [this] {
+            if (mainWindow.convertAndPresent() == ConvertOutcome::Converted) {
+                ++presented;
+            }
         };
+        // The presentation begins with the caption.
+        QObject::connect(&mainWindow, &QWidget::windowTitleChanged, [this] {
+            m_busyWhilePresenting = QGuiApplication::overrideCursor() &&
+                                    QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
         hooks.savePicture = [this](const std::string& path, SaveSource source) {
             saved.emplace_back(path, source);
             return saveSucceeds;

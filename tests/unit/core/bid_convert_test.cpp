@@ -149,9 +149,8 @@ TEST_F(ConvertTest, TemporaryFileIsPrivateAndLinksAreNotFollowed) {
 
 TEST_F(ConvertTest, EmptyNameDoesNothing) {
     values.BidFileName.clear();
-    bool busy = false;
-    EXPECT_EQ(ConvertBidFile(values, [&] { busy = true; }), ConvertOutcome::NoFile);
-    EXPECT_FALSE(busy);
+    EXPECT_EQ(acceptBidFile(values).outcome, ConvertOutcome::NoFile);
+    EXPECT_EQ(ConvertBidFile(values), ConvertOutcome::NoFile);
 }
 
 struct RefusalCase {
@@ -176,10 +175,10 @@ TEST_F(ConvertTest, RefusalsLeaveTheTemporaryPictureAsItWas) {
         {"empty file", "", ConvertOutcome::Unreadable},
     };
     for (const auto& c : cases) {
-        bool busy = false;
         writeBytes(values.BidFileName, c.bid);
-        EXPECT_EQ(ConvertBidFile(values, [&] { busy = true; }), c.outcome) << c.name;
-        EXPECT_FALSE(busy) << c.name;
+        // Refused before acceptance, where the busy period would begin.
+        EXPECT_EQ(acceptBidFile(values).outcome, c.outcome) << c.name;
+        EXPECT_EQ(ConvertBidFile(values), c.outcome) << c.name;
         EXPECT_EQ(readBytes(values.tempPath()), before) << c.name;
         EXPECT_EQ(values.PictureWidth, 24) << c.name;
         EXPECT_EQ(values.PictureHeight, 3) << c.name;
