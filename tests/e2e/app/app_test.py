@@ -9,11 +9,15 @@ import stat
 import subprocess
 import sys
 import tempfile
-import time
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import desktop
+from desktop import wait_for, wait_for_geometry, wait_for_screen, window_titled
+
 TAVO, SAMPLE = sys.argv[1], sys.argv[2]
+BAR = 17  # the scroll bars' thickness, which the range rule counts in
 results = {"passed": 0, "failed": 0}
 
 
@@ -23,50 +27,10 @@ def check(what, ok):
     return ok
 
 
-def wait_for(predicate, timeout=60.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
-
-
-def windows():
-    """(id, title) of every managed window."""
-    done = subprocess.run(["wmctrl", "-l"], capture_output=True, text=True)
-    if done.returncode != 0 and not windows.reported:
-        windows.reported = True
-        print("wmctrl -l failed: " + done.stderr.strip(), flush=True)
-    out = done.stdout
-    rows = []
-    for line in out.splitlines():
-        parts = line.split(None, 3)
-        rows.append((parts[0], parts[3] if len(parts) > 3 else ""))
-    return rows
-
-
-windows.reported = False
-
-
-def window_titled(predicate):
-    return wait_for(lambda: next((w for w in windows() if predicate(w[1])), None))
-
-
-def screenshot(window_id):
-    path = os.path.join(tempfile.gettempdir(), "tavo-e2e-shot.png")
-    subprocess.run(["import-im6.q16", "-window", window_id, path], check=True,
-                   capture_output=True)
-    return Image.open(path).convert("RGB")
-
-
-def geometry(window_id):
-    """Position and size of the window, as the window manager placed it."""
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window_id],
-                         capture_output=True, text=True, check=True).stdout
-    values = dict(line.split("=", 1) for line in out.split())
-    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+def start(args, tmp):
+    env = dict(os.environ, TMP=tmp)
+    env.pop("TEMP", None)
+    return desktop.Program([TAVO] + args, env)
 
 
 def profile_values():
@@ -79,50 +43,47 @@ def profile_values():
 
 def wheel(window_id, button):
     """Turns the wheel one notch over the middle of the window (4 up, 5 down)."""
-    x, y, width, height = geometry(window_id)
+    x, y, width, height = desktop.geometry(window_id)
     subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
                     "click", str(button)], check=True)
 
 
-def key(window_id, name):
-    """Types a key into the window, as a person would after clicking it."""
-    subprocess.run(["xdotool", "windowactivate", "--sync", window_id], capture_output=True)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+class View:
+    """The part of the picture a window of the given size shows, to compare with its
+    screenshots pixel for pixel."""
 
+    def __init__(self, picture, width, height):
+        self.picture = picture
+        self.width, self.height = width, height
+        self.top = None  # the client area's top in the window, below the menu bar
 
-class Program:
-    def __init__(self, args, tmp):
-        env = dict(os.environ, TMP=tmp)
-        env.pop("TEMP", None)
-        self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([TAVO] + args, env=env, stderr=self.log)
+    def find_client_area(self, shot):
+        """The unscrolled picture starts at the client area's top-left corner, below the
+        menu bar: True once it is found there."""
+        corner = self.picture.crop((0, 0, 100, 60)).tobytes()
+        self.top = next((y for y in range(80)
+                         if shot.crop((0, y, 100, y + 60)).tobytes() == corner), None)
+        return self.top is not None
 
-    def running(self):
-        return self.proc.poll() is None
+    def scroll_maxima(self):
+        """The scroll range of the standard view: picture size - client size + the bar."""
+        return (self.picture.width - self.width + BAR,
+                self.picture.height - (self.height - self.top) + BAR)
 
-    def explain(self):
-        """What the program said, and its state, for a check that failed."""
-        self.log.seek(0)
-        said = self.log.read().decode(errors="replace").strip()
-        state = "running" if self.running() else "ended with %s" % self.proc.returncode
-        print("  the program is %s; it said:\n%s" % (state, said[-3000:]), flush=True)
+    def shows(self, shot, left, top):
+        """True when the shot shows the picture scrolled by (left, top)."""
+        w, h = self.width - BAR, self.height - self.top - BAR
+        return (shot.crop((0, self.top, w, self.top + h)).tobytes() ==
+                self.picture.crop((left, top, left + w, top + h)).tobytes())
 
-    def close_window(self, window_id):
-        subprocess.run(["wmctrl", "-i", "-c", window_id], check=True)
-        try:
-            return self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            return None
-
-    def kill(self):
-        if self.running():
-            self.proc.kill()
-            self.proc.wait()
+    def vertical_scroll(self, shot):
+        """How far down the shot shows the picture scrolled, if it is only scrolled down."""
+        return next((y for y in range(1, self.scroll_maxima()[1] + 1) if self.shows(shot, 0, y)),
+                    None)
 
 
 def picture_shown(tmp):
-    prog = Program([SAMPLE], tmp)
+    prog = start([SAMPLE], tmp)
     try:
         main = window_titled(lambda t: t.startswith("TAVO - "))
         if not check("the sample opens in a window", main is not None):
@@ -132,29 +93,35 @@ def picture_shown(tmp):
               main[1] == "TAVO - %s (504 x 300)" % SAMPLE)
         temps = glob.glob(os.path.join(tmp, "~TV*.TMP"))
         check("one temporary picture in TMP", len(temps) == 1)
-        if temps:
-            info = os.stat(temps[0])
-            check("the temporary picture is the one-bit BMP of the sample",
-                  info.st_size == 62 + 64 * 300 and open(temps[0], "rb").read(2) == b"BM")
-            check("the temporary picture is private", stat.S_IMODE(info.st_mode) == 0o600)
+        if not temps:
+            return
+        info = os.stat(temps[0])
+        check("the temporary picture is the one-bit BMP of the sample",
+              info.st_size == 62 + 64 * 300 and open(temps[0], "rb").read(2) == b"BM")
+        check("the temporary picture is private", stat.S_IMODE(info.st_mode) == 0o600)
+        view = View(Image.open(temps[0]).convert("RGB"), 300, 250)
         # Smaller than the picture, so that there is something to scroll.
         subprocess.run(["xdotool", "windowsize", "--sync", main[0], "300", "250"], check=True)
-        time.sleep(0.5)
-        before = screenshot(main[0])
+        check("the window takes the size asked for",
+              wait_for_geometry(main[0], lambda g: g[2:] == (300, 250)) is not None)
+        before = wait_for_screen(main[0], view.find_client_area)
+        if not check("the picture is shown from its top-left corner below the menu bar",
+                     before is not None):
+            return
         colours = before.getcolors(1 << 20) or []
         check("the picture is on screen (black strokes on white)",
               any(c == (0, 0, 0) and n > 500 for n, c in colours) and
               any(c == (255, 255, 255) and n > 5000 for n, c in colours))
-        key(main[0], "End")
-        time.sleep(0.5)
-        check("End scrolls the picture", screenshot(main[0]).tobytes() != before.tobytes())
-        key(main[0], "Home")
-        time.sleep(0.5)
-        check("Home scrolls it back", screenshot(main[0]).tobytes() == before.tobytes())
+        right, bottom = view.scroll_maxima()
+        desktop.key(main[0], "End")
+        check("End scrolls the picture to its bottom-right end",
+              wait_for_screen(main[0], lambda s: view.shows(s, right, bottom)) is not None)
+        desktop.key(main[0], "Home")
+        check("Home scrolls it back",
+              wait_for_screen(main[0], lambda s: view.shows(s, 0, 0)) is not None)
         wheel(main[0], 5)
-        time.sleep(0.5)
-        check("the wheel scrolls the picture", screenshot(main[0]).tobytes() != before.tobytes())
-        key(main[0], "Home")
+        check("the wheel scrolls the picture down",
+              wait_for_screen(main[0], view.vertical_scroll) is not None)
         code = prog.close_window(main[0])
         check("closing the window ends the program", code == 0)
         check("and deletes the temporary picture", not glob.glob(os.path.join(tmp, "~TV*.TMP")))
@@ -168,27 +135,32 @@ def picture_shown(tmp):
 def placement_remembered(tmp):
     """A second run opens where the first was left; while it runs the profile holds the
     placement 320 twips further and larger."""
-    first = Program([SAMPLE], tmp)
+    first = start([SAMPLE], tmp)
     try:
         main = window_titled(lambda t: t.startswith("TAVO - "))
         if not check("first run shows its window", main is not None):
+            first.explain()
             return
         subprocess.run(["xdotool", "windowsize", "--sync", main[0], "600", "400"], check=True)
         subprocess.run(["xdotool", "windowmove", "--sync", main[0], "150", "120"], check=True)
-        time.sleep(0.5)
-        placed = geometry(main[0])
+        # The program sees the new frame before the close that follows: the window system
+        # delivers both in order.
+        placed = wait_for_geometry(main[0], lambda g: g[2:] == (600, 400))
+        if not check("first run takes the placement asked for", placed is not None):
+            return
         first.close_window(main[0])
         left = profile_values()
     finally:
         first.kill()
-    second = Program([SAMPLE], tmp)
+    second = start([SAMPLE], tmp)
     try:
         main = window_titled(lambda t: t.startswith("TAVO - "))
         if not check("second run shows its window", main is not None):
+            second.explain()
             return
-        time.sleep(0.5)
-        check("the second run opens where the first was left",
-              geometry(main[0]) == placed)
+        if not check("the second run opens where the first was left",
+                     wait_for_geometry(main[0], lambda g: g == placed) is not None):
+            print("  placed %s, now %s" % (placed, desktop.geometry(main[0])), flush=True)
         running = profile_values()
         check("while it runs the profile holds the placement + 320",
               all(int(running[k]) == int(left[k]) + 320 for k in ("TOP", "LEFT", "HEIGHT", "WIDTH")))
@@ -203,15 +175,15 @@ def refused(tmp, name, content):
     if content is not None:
         with open(path, "wb") as f:
             f.write(content)
-    prog = Program([path], tmp)
+    prog = start([path], tmp)
     try:
         box = window_titled(lambda t: t == "TAVO")
         if not check("%s: a message box titled TAVO appears" % name, box is not None):
             prog.explain()
             return
-        key(box[0], "Return")
+        desktop.key(box[0], "Return")
         check("%s: the box closes on Enter" % name,
-              wait_for(lambda: not any(t == "TAVO" for _, t in windows()), 5) is not None)
+              desktop.no_window_titled(lambda t: t == "TAVO"))
         main = window_titled(lambda t: t.startswith("TAVO"))
         check("%s: the program goes on with no picture" % name,
               prog.running() and main is not None and main[1] == "TAVO Ver1.5b")
@@ -220,7 +192,7 @@ def refused(tmp, name, content):
 
 
 def main():
-    for tool in ("xdotool", "wmctrl", "import-im6.q16"):
+    for tool in ("xdotool", "wmctrl", "import"):
         if not shutil.which(tool):
             sys.exit("missing " + tool)
     with tempfile.TemporaryDirectory() as tmp:

@@ -1,0 +1,162 @@
+"""What an end-to-end test sees of the private X session (windows, titles, geometry,
+screenshots) and the waits built on it.
+
+A test never sleeps for a fixed time: it waits for what it needs (a window, a title, a file,
+a pixel) until a deadline, and fails at the deadline. Import it with
+
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+    import desktop
+"""
+import glob
+import io
+import os
+import subprocess
+import tempfile
+import time
+
+from PIL import Image
+
+# Generous, because a loaded machine (sanitizer builds testing in parallel) can take long
+# for each step; a test that passes does not wait for it.
+DEADLINE = 60.0
+POLL = 0.05
+
+# What the last failed wait saw, for the test's report.
+last_seen = None
+
+
+def wait_for(predicate, timeout=DEADLINE):
+    """Calls predicate until it returns something true and returns that; None when the
+    deadline passes first. The last value seen is kept in last_seen."""
+    global last_seen
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        last_seen = value
+        if time.monotonic() >= end:
+            return None
+        time.sleep(POLL)
+
+
+def windows():
+    """(id, title) of every managed window, as the window manager lists them."""
+    done = subprocess.run(["wmctrl", "-l"], capture_output=True, text=True)
+    if done.returncode != 0 and not windows.reported:
+        windows.reported = True
+        print("wmctrl -l failed: " + done.stderr.strip(), flush=True)
+    rows = []
+    for line in done.stdout.splitlines():
+        parts = line.split(None, 3)
+        rows.append((parts[0], parts[3] if len(parts) > 3 else ""))
+    return rows
+
+
+windows.reported = False
+
+
+def window_titled(predicate, timeout=DEADLINE):
+    """The first managed window (id, title) whose title satisfies predicate."""
+    return wait_for(lambda: next((w for w in windows() if predicate(w[1])), None), timeout)
+
+
+def no_window_titled(predicate, timeout=DEADLINE):
+    """True once no managed window's title satisfies predicate."""
+    return wait_for(lambda: not any(predicate(t) for _, t in windows()), timeout) is not None
+
+
+def geometry(window_id):
+    """Position and size (x, y, width, height) of the window as the window manager placed
+    it, or None when it is gone."""
+    done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window_id],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        return None
+    values = dict(line.split("=", 1) for line in done.stdout.split())
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def wait_for_geometry(window_id, predicate, timeout=DEADLINE):
+    """The window's geometry once it satisfies predicate."""
+    return wait_for(lambda: (lambda g: g if g and predicate(g) else None)(geometry(window_id)),
+                    timeout)
+
+
+def screenshot(window_id):
+    """The window's pixels as an RGB image (None when it cannot be taken). Nothing is
+    written to disk, so tests running side by side cannot mix up their pictures."""
+    done = subprocess.run(["import", "-window", window_id, "png:-"], capture_output=True)
+    if done.returncode != 0 or not done.stdout:
+        return None
+    return Image.open(io.BytesIO(done.stdout)).convert("RGB")
+
+
+def wait_for_screen(window_id, predicate, timeout=DEADLINE):
+    """The window's screenshot once predicate(image) holds."""
+    return wait_for(lambda: (lambda s: s if s and predicate(s) else None)(screenshot(window_id)),
+                    timeout)
+
+
+def wait_for_files(pattern, count=1, timeout=DEADLINE):
+    """The files matching the glob pattern once there are exactly count (at least 1) of them."""
+    return wait_for(lambda: (lambda f: f if len(f) == count else None)(glob.glob(pattern)),
+                    timeout)
+
+
+def wait_until_gone(pattern, timeout=DEADLINE):
+    """True once no file matches the glob pattern."""
+    return wait_for(lambda: not glob.glob(pattern), timeout) is not None
+
+
+def activate(window_id):
+    """Gives the window the focus, as a person's click would."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", window_id], capture_output=True)
+    return wait_for(lambda: active_window() == int(window_id, 0))
+
+
+def active_window():
+    done = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+    return int(done.stdout) if done.returncode == 0 and done.stdout.strip() else None
+
+
+def key(window_id, name):
+    """Types a key into the window once it has the focus."""
+    activate(window_id)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+
+
+class Program:
+    """The program under test, with what it says on standard error kept for the report."""
+
+    def __init__(self, command, env=None):
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command, env=env, stderr=self.log)
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def explain(self):
+        """What the program said, and its state, for a check that failed."""
+        self.log.seek(0)
+        said = self.log.read().decode(errors="replace").strip()
+        state = "running" if self.running() else "ended with %s" % self.proc.returncode
+        print("  the program is %s; it said:\n%s" % (state, said[-3000:]), flush=True)
+
+    def wait(self, timeout=DEADLINE):
+        """The exit status once the program has ended; None when it is still running at the
+        deadline."""
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close_window(self, window_id, timeout=DEADLINE):
+        """Closes the window through the window manager and waits for the program to end."""
+        subprocess.run(["wmctrl", "-i", "-c", window_id], check=True)
+        return self.wait(timeout)
+
+    def kill(self):
+        if self.running():
+            self.proc.kill()
+            self.proc.wait()
