@@ -25,9 +25,6 @@ struct ZoomedBitmap {
     bool hasBackPlane() const { return !anyBack.bits.empty(); }
     // Fills in anyBack as the complement of anyFore if it is empty.
     void makeBackPlane();
-    bool anyBackAt(std::int32_t x, std::int32_t y) const {
-        return hasBackPlane() ? anyBack.pixel(x, y) : !anyFore.pixel(x, y);
-    }
     // The colour of a pixel; the colours may be in either byte order.
     std::uint32_t colour(std::int32_t x, std::int32_t y, std::uint32_t back,
                          std::uint32_t fore) const;
