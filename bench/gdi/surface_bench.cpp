@@ -12,13 +12,12 @@ constexpr std::uint32_t kBlack = 0x00000000u;
 void floodFillBackground(benchmark::State& state, std::int32_t dpi) {
     const Surface page = Surface::fromMono(benchPage(dpi), kWhite, kBlack);
     Surface surface = page;
-    surface.setFillColour(kBlack);
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(page.row(0), page.row(0) + std::size_t(page.width()) * page.height(),
                   surface.row(0));
         state.ResumeTiming();
-        const IntRect changed = surface.floodFill({0, 0}, kBlack);
+        const IntRect changed = surface.floodFill({0, 0}, kBlack, kBlack);
         benchmark::DoNotOptimize(changed);
     }
 }
@@ -28,18 +27,17 @@ void floodFillBackground(benchmark::State& state, std::int32_t dpi) {
 // and the rectangle to repaint.
 void rubberBand(benchmark::State& state, bool filled) {
     Surface surface = Surface::fromMono(benchPage(300), kWhite, kBlack);
-    surface.setPenColour(0x000000FFu);
-    surface.setRasterOp(RasterOp::NotXorPen);
+    const Pen pen{0x000000FFu, PenStyle::Solid, RasterOp::NotXorPen};
     const IntPoint start{0, 0};
     IntPoint end{surface.width() - 1, surface.height() - 1};
-    const auto draw = filled ? &Surface::drawFilledBox : &Surface::drawBox;
-    (surface.*draw)(start, end);
+    const Shape shape = filled ? Shape::FilledBox : Shape::Box;
+    drawShape(surface, shape, start, end, pen);
     for (auto _ : state) {
         const IntPoint next = end.x == surface.width() - 1
                                   ? IntPoint{end.x - 1, end.y - 1}
                                   : IntPoint{surface.width() - 1, surface.height() - 1};
-        const IntRect undone = (surface.*draw)(start, end);
-        const IntRect drawn = (surface.*draw)(start, next);
+        const IntRect undone = drawShape(surface, shape, start, end, pen);
+        const IntRect drawn = drawShape(surface, shape, start, next, pen);
         end = next;
         benchmark::DoNotOptimize(undone);
         benchmark::DoNotOptimize(drawn);
@@ -50,16 +48,15 @@ void rubberBand(benchmark::State& state, bool filled) {
 // boxes.
 void rubberBandReplace(benchmark::State& state) {
     Surface surface = Surface::fromMono(benchPage(300), kWhite, kBlack);
-    surface.setPenColour(0x000000FFu);
-    surface.setRasterOp(RasterOp::NotXorPen);
+    const Pen pen{0x000000FFu, PenStyle::Solid, RasterOp::NotXorPen};
     const IntPoint start{0, 0};
     IntPoint end{surface.width() - 1, surface.height() - 1};
-    surface.drawFilledBox(start, end);
+    surface.drawFilledBox(start, end, pen);
     for (auto _ : state) {
         const IntPoint next = end.x == surface.width() - 1
                                   ? IntPoint{end.x - 1, end.y - 1}
                                   : IntPoint{surface.width() - 1, surface.height() - 1};
-        const IntRect changed = surface.replaceFilledBox(start, end, next);
+        const IntRect changed = surface.replaceFilledBox(start, end, next, pen);
         end = next;
         benchmark::DoNotOptimize(changed);
     }

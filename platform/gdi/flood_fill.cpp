@@ -129,12 +129,12 @@ private:
 
 } // namespace
 
-IntRect Surface::floodFill(IntPoint start, std::uint32_t boundary) {
+IntRect Surface::floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill) {
     boundary &= kColourMask;
     if (!contains(start.x, start.y) || pixel(start.x, start.y) == boundary) {
         return {};
     }
-    Filler filler(*this, boundary, m_fill);
+    Filler filler(*this, boundary, fill & kColourMask);
     filler.run(start);
     return filler.touched();
 }

@@ -11,13 +11,13 @@ namespace {
 constexpr std::int64_t kDotPeriod = 8;
 constexpr std::int64_t kDotOn = 4;
 
-// Draws the pixels of one shape with the surface's pen and raster operation, keeping the
-// rectangle it touched. Coordinates are 64-bit so that far-off points cannot overflow.
+// Draws the pixels of one shape with a pen, keeping the rectangle it touched. Coordinates
+// are 64-bit so that far-off points cannot overflow.
 class Painter {
 public:
-    explicit Painter(Surface& surface)
-        : m_surface(surface), m_op(surface.rasterOp()), m_pen(surface.penColour()),
-          m_dotted(surface.penStyle() == PenStyle::Dotted) {}
+    Painter(Surface& surface, const Pen& pen)
+        : m_surface(surface), m_op(pen.op), m_pen(pen.colour & kColourMask),
+          m_dotted(pen.style == PenStyle::Dotted) {}
 
     // Pixel number k along the stroke, skipped in the gaps of the dotted style.
     void strokePixel(std::int64_t x, std::int64_t y, std::int64_t k) {
@@ -129,11 +129,11 @@ void strokeRun(Painter& painter, const Surface& surface, std::int64_t x0, std::i
 
 } // namespace
 
-IntRect Surface::drawLine(IntPoint from, IntPoint to) {
+IntRect Surface::drawLine(IntPoint from, IntPoint to, const Pen& pen) {
     if (to.x < from.x || (to.x == from.x && to.y < from.y)) {
         std::swap(from, to);
     }
-    Painter painter(*this);
+    Painter painter(*this, pen);
     const std::int64_t dx = std::int64_t(to.x) - from.x; // >= 0
     const std::int64_t dy = std::int64_t(to.y) - from.y;
     const std::int64_t ady = std::abs(dy);
@@ -173,14 +173,14 @@ IntRect Surface::drawLine(IntPoint from, IntPoint to) {
     return painter.touched();
 }
 
-IntRect Surface::drawBox(IntPoint a, IntPoint b) {
+IntRect Surface::drawBox(IntPoint a, IntPoint b, const Pen& pen) {
     const std::int64_t l = std::min(a.x, b.x);
     const std::int64_t r = std::max(a.x, b.x);
     const std::int64_t t = std::min(a.y, b.y);
     const std::int64_t bottom = std::max(a.y, b.y);
     const std::int64_t w = r - l + 1;
     const std::int64_t h = bottom - t + 1;
-    Painter painter(*this);
+    Painter painter(*this, pen);
     // Clockwise from the top-left corner, each pixel once: the top edge with both corners,
     // the right edge below it, the bottom edge right to left without the right corner, and
     // the left edge upwards between the corners.
@@ -207,20 +207,20 @@ IntRect Surface::drawBox(IntPoint a, IntPoint b) {
     return painter.touched();
 }
 
-IntRect Surface::drawFilledBox(IntPoint a, IntPoint b) {
+IntRect Surface::drawFilledBox(IntPoint a, IntPoint b, const Pen& pen) {
     const std::int64_t top = std::max<std::int64_t>(std::min(a.y, b.y), 0);
     const std::int64_t bottom = std::min<std::int64_t>(std::max(a.y, b.y), m_height - 1);
-    Painter painter(*this);
+    Painter painter(*this, pen);
     for (std::int64_t y = top; y <= bottom; ++y) {
         painter.span(y, std::min(a.x, b.x), std::max(a.x, b.x));
     }
     return painter.touched();
 }
 
-IntRect Surface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to) {
-    if (!undoesItself(m_op)) {
-        const IntRect first = drawFilledBox(a, from);
-        const IntRect second = drawFilledBox(a, to);
+IntRect Surface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen) {
+    if (!undoesItself(pen.op)) {
+        const IntRect first = drawFilledBox(a, from, pen);
+        const IntRect second = drawFilledBox(a, to, pen);
         if (first.empty() || second.empty()) {
             return first.empty() ? second : first;
         }
@@ -237,7 +237,7 @@ IntRect Surface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to) {
                   std::max(a.y, from.y)};
     const Box two{std::min(a.x, to.x), std::min(a.y, to.y), std::max(a.x, to.x),
                   std::max(a.y, to.y)};
-    Painter painter(*this);
+    Painter painter(*this, pen);
     const std::int64_t top = std::max<std::int64_t>(std::min(one.t, two.t), 0);
     const std::int64_t bottom = std::min<std::int64_t>(std::max(one.b, two.b), m_height - 1);
     for (std::int64_t y = top; y <= bottom; ++y) {
@@ -262,6 +262,18 @@ IntRect Surface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to) {
         }
     }
     return painter.touched();
+}
+
+IntRect drawShape(Surface& surface, Shape shape, IntPoint a, IntPoint b, const Pen& pen) {
+    switch (shape) {
+    case Shape::Line:
+        return surface.drawLine(a, b, pen);
+    case Shape::Box:
+        return surface.drawBox(a, b, pen);
+    case Shape::FilledBox:
+        return surface.drawFilledBox(a, b, pen);
+    }
+    return {};
 }
 
 } // namespace tavo::gdi

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gdi/mono_bitmap.h"
-#include "platform/gdi/raster_op.h"
+#include "platform/gdi/pen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,6 @@ struct IntPoint {
     std::int32_t y = 0;
     friend bool operator==(const IntPoint&, const IntPoint&) = default;
 };
-
-enum class PenStyle : std::uint8_t { Solid, Dotted };
 
 // A drawing surface of width x height 32-bit pixels 0x00BBGGRR (screen order), rows top
 // first, width pixels a row. In memory the bytes of a pixel are red, green, blue, 0, which is
@@ -39,8 +37,9 @@ enum class PenStyle : std::uint8_t { Solid, Dotted };
 //    first pixel: a line from its first point as above, a box outline clockwise from its
 //    top-left corner, along the top edge first. Pixels left alone keep their colour.
 //    A filled box is always solid: the style applies to lines and box outlines.
-//  - The raster operation applies to lines, box outlines and filled boxes. The flood fill
-//    paints the fill colour as it is (the platform's flood fill paints with the brush).
+//  - The pen's colour, style and raster operation apply to lines, box outlines and filled
+//    boxes. The flood fill paints its fill colour as it is (the platform's flood fill paints
+//    with the brush, not the pen).
 // Each drawing operation returns the rectangle of the pixels it touched, inside the surface,
 // empty when it touched none, so that only that part of the screen needs repainting.
 class Surface {
@@ -68,42 +67,35 @@ public:
         return x >= 0 && y >= 0 && x < m_width && y < m_height;
     }
 
-    std::uint32_t penColour() const { return m_pen; }
-    void setPenColour(std::uint32_t colour) { m_pen = colour & kColourMask; }
-    PenStyle penStyle() const { return m_style; }
-    void setPenStyle(PenStyle style) { m_style = style; }
-    RasterOp rasterOp() const { return m_op; }
-    void setRasterOp(RasterOp op) { m_op = op; }
-    std::uint32_t fillColour() const { return m_fill; }
-    void setFillColour(std::uint32_t colour) { m_fill = colour & kColourMask; }
-
-    IntRect drawLine(IntPoint from, IntPoint to);
+    IntRect drawLine(IntPoint from, IntPoint to, const Pen& pen);
     // A rectangle outline with opposite corners a and b.
-    IntRect drawBox(IntPoint a, IntPoint b);
+    IntRect drawBox(IntPoint a, IntPoint b, const Pen& pen);
     // A rectangle with opposite corners a and b, outline and interior in the pen colour.
-    IntRect drawFilledBox(IntPoint a, IntPoint b);
+    IntRect drawFilledBox(IntPoint a, IntPoint b, const Pen& pen);
     // The rubber band step of a filled box: the same pixels as drawFilledBox(a, from) and then
     // drawFilledBox(a, to), but with R2_NOT, R2_XORPEN and R2_NOTXORPEN the pixels inside both
     // boxes come back as they were, so only the pixels inside one of them are drawn, which
     // costs the difference of the two boxes rather than twice their area. Returns the
     // rectangle of the pixels it touched (with R2_COPYPEN, both boxes).
-    IntRect replaceFilledBox(IntPoint a, IntPoint from, IntPoint to);
+    IntRect replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen);
     // Fills the 4-connected area that contains start and is bounded by pixels of the
     // boundary colour with the fill colour. Fills nothing when start lies outside the surface
     // or already has the boundary colour. When the fill colour differs from the boundary
     // colour, filled pixels are first marked in their top byte, so that they bound the fill
     // like boundary pixels do, and the mark is cleared at the end.
-    IntRect floodFill(IntPoint start, std::uint32_t boundary);
+    IntRect floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill);
 
 private:
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::vector<std::uint32_t> m_pixels;
-    std::uint32_t m_pen = 0;
-    std::uint32_t m_fill = 0;
-    PenStyle m_style = PenStyle::Solid;
-    RasterOp m_op = RasterOp::CopyPen;
 };
+
+// The shapes of the drawing tools, each drawn by the Surface call of its name.
+enum class Shape : std::uint8_t { Line, Box, FilledBox };
+
+// Draws shape between a and b with pen; returns the rectangle of the pixels it touched.
+IntRect drawShape(Surface& surface, Shape shape, IntPoint a, IntPoint b, const Pen& pen);
 
 // StretchBlt with SRCCOPY between two surfaces, with the pixel mapping of stretchMono: when
 // reducing, a destination pixel is the bitwise AND of the source pixels it combines; when

@@ -10,7 +10,7 @@
 // the parts of the screen a shape can change.
 namespace tavo::drawing {
 
-enum class Shape { Line, Box, FilledBox };
+using gdi::Shape;
 
 // The pixel a single-precision position falls on: the nearest whole number, halves to even.
 // Positions beyond the 32-bit range are held at its ends (they lie far outside any surface).

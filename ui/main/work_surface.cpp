@@ -91,13 +91,6 @@ void WorkSurface::releasePixels() {
     update();
 }
 
-void WorkSurface::applyPen(gdi::Surface& pixels) const {
-    pixels.setPenColour(m_fore);
-    pixels.setFillColour(m_fill);
-    pixels.setPenStyle(m_style);
-    pixels.setRasterOp(m_op);
-}
-
 void WorkSurface::drawShape(drawing::Shape shape, float x1, float y1, float x2, float y2) {
     const gdi::IntPoint a = drawing::toPixel(x1, y1);
     const gdi::IntPoint b = drawing::toPixel(x2, y2);
@@ -108,20 +101,7 @@ void WorkSurface::drawShape(drawing::Shape shape, float x1, float y1, float x2, 
     if (!pixels) {
         return;
     }
-    applyPen(*pixels);
-    gdi::IntRect changed;
-    switch (shape) {
-    case drawing::Shape::Line:
-        changed = pixels->drawLine(a, b);
-        break;
-    case drawing::Shape::Box:
-        changed = pixels->drawBox(a, b);
-        break;
-    case drawing::Shape::FilledBox:
-        changed = pixels->drawFilledBox(a, b);
-        break;
-    }
-    repaintShape(shape, a, b, changed);
+    repaintShape(shape, a, b, gdi::drawShape(*pixels, shape, a, b, pen()));
 }
 
 void WorkSurface::replaceShape(drawing::Shape shape, float startX, float startY, float fromX,
@@ -138,8 +118,7 @@ void WorkSurface::replaceShape(drawing::Shape shape, float startX, float startY,
     if (!pixels) {
         return;
     }
-    applyPen(*pixels);
-    const gdi::IntRect changed = pixels->replaceFilledBox(a, from, to);
+    const gdi::IntRect changed = pixels->replaceFilledBox(a, from, to, pen());
     if (changed.empty()) {
         return;
     }
@@ -157,8 +136,7 @@ void WorkSurface::floodFill(float x, float y, std::uint32_t boundary) {
     if (!pixels) {
         return;
     }
-    applyPen(*pixels);
-    repaint(pixels->floodFill(drawing::toPixel(x, y), boundary));
+    repaint(pixels->floodFill(drawing::toPixel(x, y), boundary, m_fill));
 }
 
 void WorkSurface::repaintShape(drawing::Shape shape, gdi::IntPoint a, gdi::IntPoint b,

@@ -86,7 +86,7 @@ protected:
 
 private:
     void releasePixels();
-    void applyPen(gdi::Surface& pixels) const;
+    gdi::Pen pen() const { return {m_fore, m_style, m_op}; }
     void repaintShape(drawing::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
                       const gdi::IntRect& changed);
     void repaint(const gdi::IntRect& rect);

@@ -56,19 +56,8 @@ TEST(RepaintRects, CoverEveryPixelTheShapeChanges) {
     std::vector<gdi::IntRect> rects;
     for (const auto& c : cases) {
         gdi::Surface surface(bounds.w, bounds.h, 0);
-        surface.setRasterOp(gdi::RasterOp::XorPen);
-        surface.setPenColour(1);
-        switch (c.shape) {
-        case Shape::Line:
-            surface.drawLine(c.a, c.b);
-            break;
-        case Shape::Box:
-            surface.drawBox(c.a, c.b);
-            break;
-        case Shape::FilledBox:
-            surface.drawFilledBox(c.a, c.b);
-            break;
-        }
+        gdi::drawShape(surface, c.shape, c.a, c.b,
+                       {1, gdi::PenStyle::Solid, gdi::RasterOp::XorPen});
         repaintRects(c.shape, c.a, c.b, bounds, rects);
         std::int64_t area = 0;
         for (const gdi::IntRect& r : rects) {

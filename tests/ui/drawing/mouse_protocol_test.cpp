@@ -22,20 +22,7 @@ constexpr Tool kTools[] = {
 // What the surface's own drawing makes of a shape: the expected pixels.
 void paint(gdi::Surface& surface, Shape shape, gdi::IntPoint a, gdi::IntPoint b,
            std::uint32_t colour, RasterOp op, PenStyle style = PenStyle::Solid) {
-    surface.setPenColour(colour);
-    surface.setRasterOp(op);
-    surface.setPenStyle(style);
-    switch (shape) {
-    case Shape::Line:
-        surface.drawLine(a, b);
-        break;
-    case Shape::Box:
-        surface.drawBox(a, b);
-        break;
-    case Shape::FilledBox:
-        surface.drawFilledBox(a, b);
-        break;
-    }
+    gdi::drawShape(surface, shape, a, b, {colour, style, op});
 }
 
 // A 64 x 48 picture in stripes of 4 pixels, so that every shape crosses both colours.

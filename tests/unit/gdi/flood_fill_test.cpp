@@ -54,8 +54,7 @@ Surface referenceFill(Surface surface, IntPoint start, std::uint32_t boundary, s
 void expectFillLikeReference(const Surface& start, IntPoint seed, std::uint32_t boundary,
                              std::uint32_t fill) {
     Surface surface = start;
-    surface.setFillColour(fill);
-    const IntRect changed = surface.floodFill(seed, boundary);
+    const IntRect changed = surface.floodFill(seed, boundary, fill);
     IntRect area;
     const Surface expected = referenceFill(start, seed, boundary, fill, area);
     ASSERT_TRUE(testing::samePixels(surface, expected)) << seed.x << "," << seed.y;
@@ -71,8 +70,7 @@ TEST(FloodFill, FillsTheEnclosedAreaOnly) {
         ".#....#...",
         ".######...",
     });
-    surface.setFillColour(kInk);
-    EXPECT_EQ(surface.floodFill({2, 2}, kInk), (IntRect{2, 2, 4, 3}));
+    EXPECT_EQ(surface.floodFill({2, 2}, kInk, kInk), (IntRect{2, 2, 4, 3}));
     EXPECT_EQ(art(surface), (Art{
                                 "..........",
                                 ".######...",
@@ -85,22 +83,18 @@ TEST(FloodFill, FillsTheEnclosedAreaOnly) {
 
 TEST(FloodFill, AStartOnTheBoundaryColourOrOutsideFillsNothing) {
     Surface surface = testing::fromArt({"#..", "...", "..."});
-    surface.setFillColour(kInk);
     const Surface before = surface;
-    EXPECT_TRUE(surface.floodFill({0, 0}, kInk).empty());
-    EXPECT_TRUE(surface.floodFill({-1, 1}, kInk).empty());
-    EXPECT_TRUE(surface.floodFill({3, 0}, kInk).empty());
-    EXPECT_TRUE(surface.floodFill({1, 3}, kInk).empty());
+    EXPECT_TRUE(surface.floodFill({0, 0}, kInk, kInk).empty());
+    EXPECT_TRUE(surface.floodFill({-1, 1}, kInk, kInk).empty());
+    EXPECT_TRUE(surface.floodFill({3, 0}, kInk, kInk).empty());
+    EXPECT_TRUE(surface.floodFill({1, 3}, kInk, kInk).empty());
     EXPECT_TRUE(testing::samePixels(surface, before));
 }
 
 TEST(FloodFill, ThePixelOfTheFirstClickOfADoubleClickStopsTheFill) {
     Surface surface = testing::paperSurface(8, 8);
-    surface.setPenColour(kInk);
-    surface.setRasterOp(RasterOp::CopyPen);
-    surface.drawFilledBox({3, 3}, {3, 3}); // press and release without moving
-    surface.setFillColour(kInk);
-    EXPECT_TRUE(surface.floodFill({3, 3}, kInk).empty());
+    surface.drawFilledBox({3, 3}, {3, 3}, {kInk, PenStyle::Solid, RasterOp::CopyPen}); // a click
+    EXPECT_TRUE(surface.floodFill({3, 3}, kInk, kInk).empty());
 }
 
 TEST(FloodFill, ARegionTouchingEveryBorderAroundAClosedBox) {
@@ -111,15 +105,13 @@ TEST(FloodFill, ARegionTouchingEveryBorderAroundAClosedBox) {
         ".####.",
         "......",
     });
-    surface.setFillColour(kInk);
-    EXPECT_EQ(surface.floodFill({5, 4}, kInk), (IntRect{0, 0, 6, 5}));
+    EXPECT_EQ(surface.floodFill({5, 4}, kInk, kInk), (IntRect{0, 0, 6, 5}));
     EXPECT_EQ(art(surface), (Art{"######", "######", "##..##", "######", "######"}));
 }
 
 TEST(FloodFill, DiagonalGapsDoNotLeak) {
     Surface surface = testing::fromArt({"...#", "..#.", ".#..", "#..."});
-    surface.setFillColour(kInk);
-    surface.floodFill({0, 0}, kInk);
+    surface.floodFill({0, 0}, kInk, kInk);
     EXPECT_EQ(art(surface), (Art{"####", "###.", "##..", "#..."}));
 }
 

@@ -15,12 +15,9 @@ using testing::kInk;
 using testing::kPaper;
 using Art = std::vector<std::string>;
 
-Surface inked(std::int32_t w, std::int32_t h, PenStyle style = PenStyle::Solid) {
-    Surface surface = testing::paperSurface(w, h);
-    surface.setPenColour(kInk);
-    surface.setPenStyle(style);
-    surface.setRasterOp(RasterOp::CopyPen);
-    return surface;
+// The ink pen: ink copied onto the paper.
+Pen ink(PenStyle style = PenStyle::Solid) {
+    return {kInk, style, RasterOp::CopyPen};
 }
 
 TEST(RasterOp, EachModeOnceAndTwice) {
@@ -40,12 +37,11 @@ TEST(RasterOp, EachModeOnceAndTwice) {
     };
     for (const Case& c : cases) {
         Surface surface(3, 3, c.pixel);
-        surface.setPenColour(c.pen);
-        surface.setRasterOp(c.op);
-        EXPECT_EQ(surface.drawLine({1, 1}, {1, 1}), (IntRect{1, 1, 1, 1}));
+        const Pen pen{c.pen, PenStyle::Solid, c.op};
+        EXPECT_EQ(surface.drawLine({1, 1}, {1, 1}, pen), (IntRect{1, 1, 1, 1}));
         EXPECT_EQ(surface.pixel(1, 1), c.once) << int(c.op);
         EXPECT_EQ(surface.pixel(0, 0), c.pixel) << "only the one pixel";
-        surface.drawLine({1, 1}, {1, 1});
+        surface.drawLine({1, 1}, {1, 1}, pen);
         EXPECT_EQ(surface.pixel(1, 1), c.op == RasterOp::CopyPen ? c.pen : c.pixel) << int(c.op);
     }
 }
@@ -66,9 +62,9 @@ TEST(Lines, PixelRulesIncludeBothEndsAndIgnoreTheOrderOfThePoints) {
     };
     for (const Case& c : cases) {
         for (bool reversed : {false, true}) {
-            Surface surface =
-                inked(std::int32_t(c.expected[0].size()), std::int32_t(c.expected.size()));
-            surface.drawLine(reversed ? c.b : c.a, reversed ? c.a : c.b);
+            Surface surface = testing::paperSurface(std::int32_t(c.expected[0].size()),
+                                                    std::int32_t(c.expected.size()));
+            surface.drawLine(reversed ? c.b : c.a, reversed ? c.a : c.b, ink());
             EXPECT_EQ(art(surface), c.expected) << c.a.x << "," << c.a.y << " " << reversed;
         }
     }
@@ -100,26 +96,27 @@ TEST(Boxes, OutlineAndFilledIncludeBothCornersInAnyOrder) {
     for (const Case& c : cases) {
         for (const auto& [a, b] : {std::pair{c.a, c.b}, std::pair{c.b, c.a},
                                    std::pair{IntPoint{c.a.x, c.b.y}, IntPoint{c.b.x, c.a.y}}}) {
-            Surface outline = inked(6, 4);
-            outline.drawBox(a, b);
+            Surface outline = testing::paperSurface(6, 4);
+            outline.drawBox(a, b, ink());
             EXPECT_EQ(art(outline), c.outline) << a.x << "," << a.y << " " << b.x << "," << b.y;
-            Surface filled = inked(6, 4);
-            filled.drawFilledBox(a, b);
+            Surface filled = testing::paperSurface(6, 4);
+            filled.drawFilledBox(a, b, ink());
             EXPECT_EQ(art(filled), c.filled) << a.x << "," << a.y << " " << b.x << "," << b.y;
         }
     }
 }
 
 TEST(Dotted, FourOnFourOffAlongTheStroke) {
-    Surface line = inked(14, 1, PenStyle::Dotted);
-    line.drawLine({13, 0}, {0, 0});
+    const Pen dotted = ink(PenStyle::Dotted);
+    Surface line = testing::paperSurface(14, 1);
+    line.drawLine({13, 0}, {0, 0}, dotted);
     EXPECT_EQ(art(line), (Art{"####....####.."}));
     // The box outline is counted clockwise from its top-left corner.
-    Surface box = inked(6, 4, PenStyle::Dotted);
-    box.drawBox({5, 3}, {0, 0});
+    Surface box = testing::paperSurface(6, 4);
+    box.drawBox({5, 3}, {0, 0}, dotted);
     EXPECT_EQ(art(box), (Art{"####..", "......", "......", "..####"}));
-    Surface column = inked(1, 7, PenStyle::Dotted);
-    column.drawBox({0, 0}, {0, 6});
+    Surface column = testing::paperSurface(1, 7);
+    column.drawBox({0, 0}, {0, 6}, dotted);
     EXPECT_EQ(art(column), (Art{"#", "#", "#", "#", ".", ".", "."}));
 }
 
@@ -128,24 +125,20 @@ TEST(Dotted, FourOnFourOffAlongTheStroke) {
 TEST(Shapes, DrawnTwiceWithNotXorOrNotXorRestoreEveryPixel) {
     std::mt19937 random(3);
     const Surface start = testing::randomSurface(23, 17, random);
-    using Shape = IntRect (Surface::*)(IntPoint, IntPoint);
-    const Shape shapes[] = {&Surface::drawLine, &Surface::drawBox, &Surface::drawFilledBox};
     for (int round = 0; round < 400; ++round) {
         const auto coordinate = [&](std::int32_t size) {
             return std::int32_t(random() % unsigned(size + 10)) - 5;
         };
         IntPoint a{coordinate(23), coordinate(17)};
         IntPoint b = random() % 4 == 0 ? a : IntPoint{coordinate(23), coordinate(17)};
-        for (Shape shape : shapes) {
+        for (Shape shape : {Shape::Line, Shape::Box, Shape::FilledBox}) {
             for (RasterOp op : {RasterOp::Not, RasterOp::XorPen, RasterOp::NotXorPen}) {
                 for (PenStyle style : {PenStyle::Solid, PenStyle::Dotted}) {
                     Surface surface = start;
-                    surface.setRasterOp(op);
-                    surface.setPenStyle(style);
-                    surface.setPenColour(0x00A5C3E1u);
-                    const IntRect first = (surface.*shape)(a, b);
+                    const Pen pen{0x00A5C3E1u, style, op};
+                    const IntRect first = drawShape(surface, shape, a, b, pen);
                     const Surface once = surface;
-                    const IntRect second = (surface.*shape)(a, b);
+                    const IntRect second = drawShape(surface, shape, a, b, pen);
                     ASSERT_TRUE(testing::samePixels(surface, start))
                         << round << " op " << int(op) << " " << a.x << "," << a.y << " " << b.x
                         << "," << b.y;
@@ -163,18 +156,18 @@ TEST(Shapes, DrawnTwiceWithNotXorOrNotXorRestoreEveryPixel) {
 TEST(Shapes, ClippedShapesKeepTheirPixelsAndPattern) {
     std::mt19937 random(8);
     constexpr std::int32_t kMargin = 40;
-    using Shape = IntRect (Surface::*)(IntPoint, IntPoint);
     for (int round = 0; round < 200; ++round) {
         const auto coordinate = [&](std::int32_t size) {
             return std::int32_t(random() % unsigned(size + 2 * kMargin)) - kMargin;
         };
         const IntPoint a{coordinate(20), coordinate(12)};
         const IntPoint b{coordinate(20), coordinate(12)};
-        for (Shape shape : {&Surface::drawLine, &Surface::drawBox, &Surface::drawFilledBox}) {
-            Surface small = inked(20, 12, PenStyle::Dotted);
-            Surface large = inked(20 + 2 * kMargin, 12 + 2 * kMargin, PenStyle::Dotted);
-            (small.*shape)(a, b);
-            (large.*shape)({a.x + kMargin, a.y + kMargin}, {b.x + kMargin, b.y + kMargin});
+        for (Shape shape : {Shape::Line, Shape::Box, Shape::FilledBox}) {
+            Surface small = testing::paperSurface(20, 12);
+            Surface large = testing::paperSurface(20 + 2 * kMargin, 12 + 2 * kMargin);
+            drawShape(small, shape, a, b, ink(PenStyle::Dotted));
+            drawShape(large, shape, {a.x + kMargin, a.y + kMargin}, {b.x + kMargin, b.y + kMargin},
+                      ink(PenStyle::Dotted));
             for (std::int32_t y = 0; y < 12; ++y)
                 for (std::int32_t x = 0; x < 20; ++x)
                     ASSERT_EQ(small.pixel(x, y), large.pixel(x + kMargin, y + kMargin))
@@ -195,13 +188,12 @@ TEST(Shapes, ReplacingAFilledBoxEqualsDrawingBothBoxes) {
         const IntPoint to = random() % 5 == 0 ? from : point();
         for (RasterOp op :
              {RasterOp::Not, RasterOp::XorPen, RasterOp::NotXorPen, RasterOp::CopyPen}) {
+            const Pen pen{0x00C0FFEEu, PenStyle::Solid, op};
             Surface twice = start;
-            twice.setRasterOp(op);
-            twice.setPenColour(0x00C0FFEEu);
             Surface once = twice;
-            twice.drawFilledBox(a, from);
-            twice.drawFilledBox(a, to);
-            const IntRect touched = once.replaceFilledBox(a, from, to);
+            twice.drawFilledBox(a, from, pen);
+            twice.drawFilledBox(a, to, pen);
+            const IntRect touched = once.replaceFilledBox(a, from, to, pen);
             ASSERT_TRUE(testing::samePixels(once, twice)) << round << " op " << int(op);
             if (op != RasterOp::CopyPen) {
                 EXPECT_EQ(touched, testing::changedRect(start, once)) << round;
@@ -211,14 +203,14 @@ TEST(Shapes, ReplacingAFilledBoxEqualsDrawingBothBoxes) {
 }
 
 TEST(Shapes, FarOutsideTouchesNothing) {
-    Surface surface = inked(10, 10);
-    EXPECT_TRUE(surface.drawLine({-100, -5}, {-1, 30}).empty());
-    EXPECT_TRUE(surface.drawBox({-100, -100}, {200, 200}).empty());
-    EXPECT_TRUE(surface.drawFilledBox({11, 0}, {2000000000, 9}).empty());
-    EXPECT_EQ(surface.drawLine({-2000000000, 5}, {2000000000, 5}), (IntRect{0, 5, 10, 1}));
+    Surface surface = testing::paperSurface(10, 10);
+    EXPECT_TRUE(surface.drawLine({-100, -5}, {-1, 30}, ink()).empty());
+    EXPECT_TRUE(surface.drawBox({-100, -100}, {200, 200}, ink()).empty());
+    EXPECT_TRUE(surface.drawFilledBox({11, 0}, {2000000000, 9}, ink()).empty());
+    EXPECT_EQ(surface.drawLine({-2000000000, 5}, {2000000000, 5}, ink()), (IntRect{0, 5, 10, 1}));
     EXPECT_TRUE(testing::samePixels(surface, [] {
-        Surface expected = inked(10, 10);
-        expected.drawLine({0, 5}, {9, 5});
+        Surface expected = testing::paperSurface(10, 10);
+        expected.drawLine({0, 5}, {9, 5}, ink());
         return expected;
     }()));
 }
