@@ -1,5 +1,11 @@
 #include "platform/help/help_service.h"
 
+#include "platform/help/help_viewer.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+
 #include <utility>
 
 namespace tavo::help {
@@ -10,15 +16,69 @@ std::function<void(const HelpRequest&)>& observer() {
     return instance;
 }
 
+// The one viewer of the run; gone again when it is closed or the program quits.
+QPointer<HelpViewer>& viewer() {
+    static QPointer<HelpViewer> instance;
+    return instance;
+}
+
+HelpViewer& ensureViewer() {
+    if (!viewer()) {
+        viewer() = new HelpViewer;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, viewer(), &QObject::deleteLater);
+    }
+    return *viewer();
+}
+
+// The viewer's own message, as a window of its own that does not hold up the program.
+void reportMissingFile(HelpViewer& owner, const QString& helpFile) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("TAVO ヘルプ"),
+                                missingFileText(helpFile), QMessageBox::Ok, &owner);
+    box->setObjectName(QStringLiteral("HelpMissingFile"));
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+bool show(const QString& helpFile, const QString& topic) {
+    HelpViewer& shown = ensureViewer();
+    if (!shown.load(helpFile)) {
+        shown.hide();
+        reportMissingFile(shown, helpFile);
+        return false;
+    }
+    shown.showTopic(topic);
+    shown.show();
+    shown.raise();
+    shown.activateWindow();
+    return true;
+}
+
 } // namespace
+
+QString missingFileText(const QString& helpFile) {
+    return QStringLiteral("ヘルプファイル %1 が見つからないか、読めません。").arg(helpFile);
+}
 
 bool WinHelp(const QWidget* owner, const QString& helpFile, HelpCommand command,
              std::uint32_t data) {
     if (observer()) {
         observer()(HelpRequest{owner, helpFile, command, data});
     }
-    // There is no help window yet: a quit has nothing to close, and nothing else is shown.
-    return command == HelpCommand::Quit;
+    switch (command) {
+    case HelpCommand::Quit:
+        delete viewer().data(); // its messages go with it
+        return true;
+    case HelpCommand::Index:
+        return show(helpFile, QString::fromLatin1(kIndexTopic));
+    case HelpCommand::Context:
+        return show(helpFile, QString::number(data));
+    }
+    return false;
+}
+
+HelpViewer* currentViewer() {
+    return viewer().data();
 }
 
 void setHelpObserver(std::function<void(const HelpRequest&)> newObserver) {

@@ -30,6 +30,7 @@ class ZoomSurface;
 //   main_window_file.cpp     the open command, dropped files, window settings, the exits
 //   main_window_drawing.cpp  edit mode, the drawing tools and the mouse on the work surface
 //   main_window_clip.cpp     the clip mode toggle
+//   main_window_help.cpp     the help and about commands, F1
 // Beside them in ui/main: main_menu and menu_state (the menu tree and its rules),
 // client_area, picture_widgets, picture_scroll_bar and work_surface (the elements), and the
 // arithmetic without Qt that the tests drive directly: viewport and command_line (library
@@ -115,6 +116,12 @@ private:
     bool keyPreview(int key);
     void turnWheel(int notches, bool horizontal);
     void toggleHiddenPicture();
+
+    // main_window_help.cpp
+    void connectHelpCommands();
+    // F1 in the main window or its menus asks for the topic of the highlighted item or of
+    // the window; true when the key was taken.
+    bool contextHelpKey(QObject* watched, QEvent* event);
 
     // main_window_drawing.cpp
     void connectDrawing();

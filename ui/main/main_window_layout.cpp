@@ -67,6 +67,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connectViewing();
     connectFileCommands();
     connectDrawing();
+    connectHelpCommands();
 
     const int menuHeight = menuBar()->sizeHint().height();
     setGeometry(window::twipsToPixelsX(*this, kClientOnScreen.left),

@@ -4,6 +4,7 @@
 
 #include "core/temp_location.h"
 #include "core/texts.h"
+#include "platform/help/help_file.h"
 #include "platform/picture/mono_bmp.h"
 #include "platform/window/busy_cursor.h"
 #include "platform/window/message_box.h"
@@ -12,7 +13,6 @@
 #include "ui/main/picture_scroll_bar.h"
 #include "ui/main/picture_widgets.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <memory>
@@ -33,7 +33,7 @@ QString displayPath(const std::string& path) {
 void MainWindow::startUp(const QString& argument) {
     m_values.TempFolder = tempFolderFromEnvironment();
     m_values.TempFileName = reserveTempFile(m_values.TempFolder, secondsSinceMidnight()).name;
-    m_helpFileName = QCoreApplication::applicationDirPath() + QStringLiteral("/tavo.hlp");
+    m_helpFileName = help::programHelpFile();
     restoreWindowSettings();
     moveSurfacesTo(0, 0);
     menu_state::windowCreated(m_menu);

@@ -189,6 +189,9 @@ bool MainWindow::keyPreview(int key) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (contextHelpKey(watched, event)) {
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // The menu bar's own keyboard navigation (after Alt) keeps its arrow keys.

@@ -1,0 +1,125 @@
+#include "platform/help/help_viewer.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tavo::help {
+namespace {
+
+const QString kScheme = QStringLiteral("tavo-help");
+
+QUrl topicUrl(const QString& name) {
+    QUrl url;
+    url.setScheme(kScheme);
+    url.setPath(name);
+    return url;
+}
+
+// The browser asks its owner's book for each topic it shows.
+class TopicBrowser : public QTextBrowser {
+public:
+    TopicBrowser(const HelpBook& book, QWidget* parent) : QTextBrowser(parent), m_book(book) {}
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (name.scheme() == kScheme) {
+            if (auto page = m_book.topicPage(name.path())) {
+                return *page;
+            }
+            return {};
+        }
+        // The help file links to nothing outside itself: no other file or address is read.
+        Q_UNUSED(type);
+        return {};
+    }
+
+private:
+    const HelpBook& m_book;
+};
+
+} // namespace
+
+HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("HelpViewer"));
+    setWindowTitle(QStringLiteral("TAVO ヘルプ"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(560, 480);
+
+    m_browser = new TopicBrowser(m_book, this);
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenLinks(false);
+
+    auto* tools = new QToolBar(this);
+    m_back = tools->addAction(QStringLiteral("戻る"), m_browser, &QTextBrowser::backward);
+    m_back->setObjectName(QStringLiteral("HelpBack"));
+    m_back->setShortcut(QKeySequence::Back);
+    m_forward = tools->addAction(QStringLiteral("進む"), m_browser, &QTextBrowser::forward);
+    m_forward->setObjectName(QStringLiteral("HelpForward"));
+    m_forward->setShortcut(QKeySequence::Forward);
+    QAction* index = tools->addAction(QStringLiteral("目次"), this,
+                                      [this] { showTopic(QString::fromLatin1(kIndexTopic)); });
+    index->setObjectName(QStringLiteral("HelpIndex"));
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools);
+    layout->addWidget(m_browser);
+
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::topicShown);
+}
+
+bool HelpViewer::load(const QString& helpFile) {
+    QFile file(helpFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    HelpBook book = HelpBook::fromHtml(QString::fromUtf8(file.readAll()));
+    if (book.isEmpty()) {
+        return false;
+    }
+    m_book = std::move(book);
+    if (helpFile != m_helpFile) {
+        m_browser->clearHistory();
+    }
+    m_helpFile = helpFile;
+    return true;
+}
+
+void HelpViewer::showTopic(const QString& name) {
+    const QString shown = m_book.hasTopic(name) ? name : QString::fromLatin1(kIndexTopic);
+    const QUrl url = topicUrl(shown);
+    if (m_browser->source() == url) {
+        m_browser->reload(); // the file may have been read afresh
+        topicShown(url);
+        return;
+    }
+    m_browser->setSource(url, QTextDocument::HtmlResource);
+}
+
+void HelpViewer::followLink(const QUrl& link) {
+    // A link "#NAME" arrives resolved against the topic on display.
+    const QString name = link.hasFragment() ? link.fragment() : link.path();
+    if (link.hasFragment() || link.scheme() == kScheme) {
+        if (m_book.hasTopic(name)) {
+            m_browser->setSource(topicUrl(name), QTextDocument::HtmlResource);
+        }
+    }
+}
+
+void HelpViewer::topicShown(const QUrl& source) {
+    m_topic = source.path();
+    const QString title = m_book.topicTitle(m_topic);
+    setWindowTitle(title.isEmpty() ? QStringLiteral("TAVO ヘルプ")
+                                   : QStringLiteral("TAVO ヘルプ - %1").arg(title));
+}
+
+} // namespace tavo::help
