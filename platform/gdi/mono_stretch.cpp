@@ -71,7 +71,7 @@ void stretchMapped(ZoomedBitmap& dst, const AxisMap& columns, const AxisMap& row
             // both kinds, so the back plane is the complement of the fore plane.
             const bool backFromFore = hi - lo == 1 && !columnsReduce;
             const bool gatherBack = writeBack && !backFromFore;
-            combined.load(src, lo, hi, gatherBack);
+            combined.load(src, lo, hi, gatherBack, plan.sourceBegin, plan.sourceEnd);
             if (combined.blank()) {
                 std::fill(fore.begin(), fore.end(), 0);
                 std::fill(back.begin(), back.end(), ~std::uint64_t(0));

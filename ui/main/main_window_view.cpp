@@ -39,11 +39,6 @@ std::optional<view::ScrollKey> scrollKeyOf(int key) {
     }
 }
 
-const gdi::MonoBitmap& noPicture() {
-    static const gdi::MonoBitmap empty;
-    return empty;
-}
-
 } // namespace
 
 int MainWindow::clientWidth() const {
@@ -113,10 +108,13 @@ void MainWindow::ZoomPicture(float zoom) {
     const gdi::ZoomTile last = gdi::zoomTile(plan, width, height, zoom, plan.columns, plan.rows);
     m_bufferPic->move(-last.src.x, -last.src.y);
     const auto& picture = m_image1->picture();
-    m_tmpPic->setImage(gdi::zoomPicture(picture ? picture->bitmap : noPicture(), clientWidth(),
-                                        clientHeight(), zoom),
-                       picture ? picture->backColour : 0x00FFFFFFu,
-                       picture ? picture->foreColour : 0u);
+    std::shared_ptr<const gdi::MonoBitmap> bitmap;
+    if (picture) {
+        bitmap = std::shared_ptr<const gdi::MonoBitmap>(picture, &picture->bitmap);
+    }
+    m_tmpPic->setView(gdi::ZoomView(std::move(bitmap), clientWidth(), clientHeight(), zoom),
+                      picture ? picture->backColour : 0x00FFFFFFu,
+                      picture ? picture->foreColour : 0u);
     m_tmpPic->show();
     m_bufferPic->hide();
 
@@ -141,8 +139,7 @@ void MainWindow::showStandardView() {
     m_image1->show();
     m_bufferPic->hide();
     m_tmpPic->hide();
-    // The zoomed picture is not needed again (a zoom starts afresh from Image1), and
-    // keeping it would cost up to four times the picture's memory while it is hidden.
+    // The zoomed picture is not needed again (a zoom starts afresh from Image1).
     m_tmpPic->releaseImage();
     menu_state::standardViewShown(m_menu);
 }

@@ -88,16 +88,25 @@ ZoomSurface::ZoomSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ZoomSurface::setImage(gdi::ZoomedBitmap image, std::uint32_t back, std::uint32_t fore) {
-    m_image = std::move(image);
+void ZoomSurface::setView(gdi::ZoomView view, std::uint32_t back, std::uint32_t fore) {
+    m_view = std::move(view);
+    m_image.reset();
     m_back = back;
     m_fore = fore;
-    resize(m_image.width, m_image.height);
+    resize(m_view.width(), m_view.height());
     update();
 }
 
+const gdi::ZoomedBitmap& ZoomSurface::image() const {
+    if (!m_image) {
+        m_image = m_view.render({0, 0, m_view.width(), m_view.height()});
+    }
+    return *m_image;
+}
+
 void ZoomSurface::releaseImage() {
-    m_image = gdi::ZoomedBitmap{};
+    m_view = gdi::ZoomView{};
+    m_image.reset();
 }
 
 void ZoomSurface::paintEvent(QPaintEvent* event) {
@@ -106,16 +115,17 @@ void ZoomSurface::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    const QRect inside = part & QRect(0, 0, m_image.width, m_image.height);
+    const QRect inside = part & QRect(0, 0, m_view.width(), m_view.height());
     if (inside != part) {
         painter.fillRect(part, QColor::fromRgb(m_back | kOpaque));
     }
     if (inside.isEmpty()) {
         return;
     }
+    const gdi::ZoomedBitmap shown = m_view.render(toIntRect(inside));
     std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
-    gdi::expandZoomed(m_image, toIntRect(inside), m_back | kOpaque, m_fore | kOpaque, pixels,
-                      m_buffer.stride());
+    gdi::expandZoomed(shown, {0, 0, shown.width, shown.height}, m_back | kOpaque, m_fore | kOpaque,
+                      pixels, m_buffer.stride());
     m_buffer.draw(painter, inside);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/zoom.h"
+#include "platform/gdi/zoom_view.h"
 #include "platform/picture/mono_bmp.h"
 
 #include <QColor>
@@ -52,16 +53,18 @@ private:
 
 // The work surface WorkSurface is in work_surface.h.
 
-// A surface that keeps a zoomed two-colour picture as its own retained image; it takes the
-// image's size.
+// A surface that shows a zoomed two-colour picture; it takes the zoom's size. Only the part
+// that a paint event shows is made from the picture, so a zoom costs what is on screen
+// whatever the picture's size. The whole zoomed image is only made when asked for.
 class ZoomSurface : public QWidget {
     Q_OBJECT
 public:
     explicit ZoomSurface(QWidget* parent = nullptr);
 
     // back and fore are the picture's colours as 0x00RRGGBB.
-    void setImage(gdi::ZoomedBitmap image, std::uint32_t back, std::uint32_t fore);
-    const gdi::ZoomedBitmap& image() const { return m_image; }
+    void setView(gdi::ZoomView view, std::uint32_t back, std::uint32_t fore);
+    // The whole zoomed image, made on the first call after setView (as large as the zoom).
+    const gdi::ZoomedBitmap& image() const;
     // Lets go of the pixels while the surface is hidden; its size stays.
     void releaseImage();
 
@@ -69,7 +72,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    gdi::ZoomedBitmap m_image;
+    gdi::ZoomView m_view;
+    mutable std::optional<gdi::ZoomedBitmap> m_image;
     std::uint32_t m_back = 0x00FFFFFF;
     std::uint32_t m_fore = 0;
     ExpandBuffer m_buffer;

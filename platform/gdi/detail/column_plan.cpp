@@ -1,6 +1,7 @@
 #include "platform/gdi/detail/column_plan.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace tavo::gdi::detail {
 
@@ -59,11 +60,17 @@ ColumnPlan::ColumnPlan(AxisMap columns) : map(std::move(columns)) {
     }
     const std::int32_t last = map.first + n - 1;
     written.assign(std::size_t((last >> 6) - firstWord() + 1), 0);
+    sourceBegin = INT32_MAX;
+    sourceEnd = 0;
     for (std::int32_t k = 0; k < n; ++k) {
-        if (spanLength(map, k) > 0) {
-            written[std::size_t(((map.first + k) >> 6) - firstWord())] |= pixelBit(map.first + k);
+        if (spanLength(map, k) <= 0) {
+            continue;
         }
+        written[std::size_t(((map.first + k) >> 6) - firstWord())] |= pixelBit(map.first + k);
+        sourceBegin = std::min(sourceBegin, map.lo[k]);
+        sourceEnd = std::max(sourceEnd, map.hi[k]);
     }
+    sourceBegin = std::min(sourceBegin, sourceEnd);
     for (std::int32_t k = 0; k < n;) {
         Piece piece;
         piece.kind = kindAt(map, k);

@@ -58,6 +58,10 @@ struct ColumnPlan {
     // same bit order.
     std::vector<std::uint64_t> written;
 
+    // The source pixels [sourceBegin, sourceEnd) that the spans cover.
+    std::int32_t sourceBegin = 0;
+    std::int32_t sourceEnd = 0;
+
     explicit ColumnPlan(AxisMap columns);
     std::int32_t firstWord() const { return map.first >> 6; }
     std::size_t destWords() const { return written.size(); }

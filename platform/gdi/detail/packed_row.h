@@ -2,6 +2,7 @@
 
 #include "platform/gdi/mono_bitmap.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -17,9 +18,13 @@ class CombinedRows {
 public:
     explicit CombinedRows(std::int32_t width);
 
-    void load(const MonoBitmap& src, std::int32_t lo, std::int32_t hi, bool withBack);
+    // Only the words that hold source pixels [from, to) are filled in (the others keep what
+    // they held), so a narrow part of a wide picture costs its own width.
+    void load(const MonoBitmap& src, std::int32_t lo, std::int32_t hi, bool withBack,
+              std::int32_t from = 0, std::int32_t to = INT32_MAX);
 
-    // Whether the rows hold no foreground pixel (then the words are not filled in).
+    // Whether the rows hold no foreground pixel in the words filled in (then the words are
+    // not filled in).
     bool blank() const { return m_blank; }
     const std::uint64_t* anyFore() const { return m_fore.data(); }
     const std::uint64_t* anyBack() const { return m_back.data(); }
