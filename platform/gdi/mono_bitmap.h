@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gdi/picture_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,12 +10,20 @@
 
 namespace tavo::gdi {
 
-// An allocator whose resize without a value leaves the new bytes as they come, so a picture
-// that is read straight into its rows is not also zeroed first.
+// An allocator of picture memory (see picture_memory.h) whose resize without a value leaves
+// the new bytes as they come, so a picture that is read straight into its rows is not also
+// zeroed first.
 template <typename T> struct UninitialisedAllocator : std::allocator<T> {
     template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
     UninitialisedAllocator() = default;
     template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(T)) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(allocatePictureMemory(n * sizeof(T)));
+    }
+    void deallocate(T* at, std::size_t n) noexcept { freePictureMemory(at, n * sizeof(T)); }
     template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
     template <typename U, typename... Args> void construct(U* at, Args&&... args) {
         ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
