@@ -1,11 +1,12 @@
 #include "core/bid_convert.h"
 
 #include "core/temp_bmp.h"
-#include "platform/posix/atomic_file.h"
+#include "platform/posix/scratch_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -73,43 +74,104 @@ BidCheck openBidFile(const std::string& path) {
     return check;
 }
 
+namespace {
+
+// The BMP holds the rows bottom-up, each padded with "K" bytes to a multiple of 4. The BID
+// rows are taken in chunks from the end of the file, so that the output goes front to back.
+class RowChunks {
+public:
+    explicit RowChunks(const OpenedBid& bid)
+        : m_bid(bid), m_layout(bid.layout),
+          m_rowsPerChunk(std::max<std::size_t>(1, kChunkBytes / m_layout.paddedRow)),
+          m_in(m_rowsPerChunk * m_layout.rowBytes), m_end(std::size_t(m_layout.height)) {}
+
+    // Reads the next chunk from the bottom up; false at the end or on a read error.
+    bool next() {
+        if (m_end == 0) {
+            return false;
+        }
+        m_begin = m_end > m_rowsPerChunk ? m_end - m_rowsPerChunk : 0;
+        const off_t at = off_t(kBidHeaderSize + m_begin * m_layout.rowBytes);
+        m_failed = !preadFully(m_bid.fd.get(), m_in.data(), rows() * m_layout.rowBytes, at);
+        return !m_failed;
+    }
+    void advance() { m_end = m_begin; }
+    bool failed() const { return m_failed; }
+    // Rows [begin, begin + rows) of the picture, top = 0.
+    std::size_t begin() const { return m_begin; }
+    std::size_t rows() const { return m_end - m_begin; }
+    const std::uint8_t* row(std::size_t k) const { return m_in.data() + k * m_layout.rowBytes; }
+    std::size_t rowsPerChunk() const { return m_rowsPerChunk; }
+
+private:
+    const OpenedBid& m_bid;
+    const BidLayout& m_layout;
+    std::size_t m_rowsPerChunk;
+    std::vector<std::uint8_t> m_in;
+    std::size_t m_end;
+    std::size_t m_begin = 0;
+    bool m_failed = false;
+};
+
+void putRow(std::uint8_t* at, const std::uint8_t* row, const BidLayout& layout) {
+    std::memcpy(at, row, layout.rowBytes);
+    std::memset(at + layout.rowBytes, kRowFillByte, layout.fillBytes);
+}
+
+// Each chunk's rows are laid out in the file's order in one buffer and written at once.
+bool writeChunks(RowChunks& chunks, const BidLayout& layout, int outFd) {
+    std::vector<std::uint8_t> out(chunks.rowsPerChunk() * layout.paddedRow);
+    while (chunks.next()) {
+        const std::size_t rows = chunks.rows();
+        for (std::size_t k = 0; k < rows; ++k) {
+            putRow(out.data() + (rows - 1 - k) * layout.paddedRow, chunks.row(k), layout);
+        }
+        if (!writeFully(outFd, out.data(), rows * layout.paddedRow)) {
+            return false;
+        }
+        chunks.advance();
+    }
+    return !chunks.failed();
+}
+
+// Each chunk's rows are put into the picture, top down, and written from there.
+bool writeChunksKeeping(RowChunks& chunks, const BidLayout& layout, int outFd,
+                        gdi::MonoBitmap& keep) {
+    std::vector<iovec> pieces;
+    pieces.reserve(chunks.rowsPerChunk());
+    while (chunks.next()) {
+        pieces.clear();
+        for (std::size_t k = chunks.rows(); k-- > 0;) {
+            std::uint8_t* at = keep.row(std::int32_t(chunks.begin() + k));
+            putRow(at, chunks.row(k), layout);
+            pieces.push_back({at, layout.paddedRow});
+        }
+        if (!writePieces(outFd, pieces)) {
+            return false;
+        }
+        chunks.advance();
+    }
+    return !chunks.failed();
+}
+
+} // namespace
+
 bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor, std::uint32_t paletteForeColor,
-              int outFd) {
+              int outFd, gdi::MonoBitmap* keep) {
     const BidLayout& layout = bid.layout;
     const auto header = tempBmpHeader(layout, paletteBackColor, paletteForeColor);
     if (!writeFully(outFd, header.data(), header.size())) {
         return false;
     }
-    // The BMP holds the rows bottom-up: take the BID rows in chunks from the end of the file
-    // and write each chunk's rows in reverse, each followed by its fill, straight from the
-    // read buffer, so the output goes front to back without another copy.
-    const std::size_t rowBytes = layout.rowBytes;
-    const std::size_t rowsPerChunk = std::max<std::size_t>(1, kChunkBytes / rowBytes);
-    std::vector<std::uint8_t> in(rowsPerChunk * rowBytes);
-    static std::uint8_t fill[3] = {kRowFillByte, kRowFillByte, kRowFillByte};
-    std::vector<iovec> pieces;
-    pieces.reserve(rowsPerChunk * 2);
-    std::size_t end = std::size_t(layout.height); // rows [begin, end) of the BID, top = 0
-    while (end > 0) {
-        const std::size_t begin = end > rowsPerChunk ? end - rowsPerChunk : 0;
-        const std::size_t rows = end - begin;
-        const off_t at = off_t(kBidHeaderSize + begin * rowBytes);
-        if (!preadFully(bid.fd.get(), in.data(), rows * rowBytes, at)) {
-            return false;
-        }
-        pieces.clear();
-        for (std::size_t k = rows; k-- > 0;) {
-            pieces.push_back({in.data() + k * rowBytes, rowBytes});
-            if (layout.fillBytes > 0) {
-                pieces.push_back({fill, layout.fillBytes});
-            }
-        }
-        if (!writePieces(outFd, pieces)) {
-            return false;
-        }
-        end = begin;
+    RowChunks chunks(bid);
+    if (!keep) {
+        return writeChunks(chunks, layout, outFd);
     }
-    return true;
+    keep->width = layout.width;
+    keep->height = layout.height;
+    keep->stride = layout.paddedRow;
+    keep->bits.resize(std::size_t(layout.imageSize));
+    return writeChunksKeeping(chunks, layout, outFd, *keep);
 }
 
 BidCheck acceptBidFile(const SharedValues& values) {
@@ -121,15 +183,33 @@ BidCheck acceptBidFile(const SharedValues& values) {
     return openBidFile(values.BidFileName);
 }
 
-ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid) {
-    const bool written = writeFileAtomically(values.tempPath(), 0600, [&](int fd) {
-        return writeBmp(bid, values.PaletteBackColor.value, values.PaletteForeColor.value, fd);
+ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
+                                     picture::MonoPicture* keep) {
+    gdi::MonoBitmap rows;
+    gdi::MonoBitmap* kept = nullptr;
+    if (keep) {
+        try {
+            rows.bits.resize(std::size_t(bid.layout.imageSize));
+            kept = &rows;
+        } catch (const std::bad_alloc&) {
+            // No room to keep the rows: the picture is read back from the file instead, which
+            // tells the user.
+        }
+    }
+    const bool written = replaceScratchFile(values.tempPath(), 0600, [&](int fd) {
+        return writeBmp(bid, values.PaletteBackColor.value, values.PaletteForeColor.value, fd,
+                        kept);
     });
     if (!written) {
         return ConvertOutcome::Unreadable;
     }
     values.PictureWidth = bid.layout.width;
     values.PictureHeight = bid.layout.height;
+    if (kept) {
+        keep->bitmap = std::move(rows);
+        keep->backColour = values.PaletteBackColor.value;
+        keep->foreColour = values.PaletteForeColor.value;
+    }
     return ConvertOutcome::Converted;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/bid_header.h"
 #include "core/shared_values.h"
+#include "platform/picture/mono_bmp.h"
 #include "platform/posix/unique_fd.h"
 
 #include <string>
@@ -31,9 +32,11 @@ struct BidCheck {
 BidCheck openBidFile(const std::string& path);
 
 // Writes the BMP picture of an opened BID file to outFd from its first byte on, front to back,
-// so outFd may be a pipe. Buffers stay a few MiB whatever the size of the picture.
+// so outFd may be a pipe. Buffers stay a few MiB whatever the size of the picture, unless
+// keep is given: then keep receives the picture's rows as they are written, exactly as
+// reading the BMP back would give them (may throw std::bad_alloc).
 bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor, std::uint32_t paletteForeColor,
-              int outFd);
+              int outFd, gdi::MonoBitmap* keep = nullptr);
 
 // Converts BidFileName into the temporary picture TempFolder + TempFileName and sets
 // PictureWidth and PictureHeight. Nothing is touched unless the file is accepted; a failure
@@ -47,6 +50,10 @@ BidCheck acceptBidFile(const SharedValues& values);
 
 // The second step: writes the temporary picture of an accepted file and sets PictureWidth and
 // PictureHeight. Converted, or Unreadable when the temporary picture cannot be written.
-ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid);
+// With keep, the converted picture is also given as reading the temporary picture back would
+// give it, so that it need not be read again; keep's bitmap stays empty when there was no
+// memory for it.
+ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
+                                     picture::MonoPicture* keep = nullptr);
 
 } // namespace tavo

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -94,9 +95,10 @@ private:
     void connectViewing();
 
     // main_window_startup.cpp
-    // Caption, scroll ranges and Image1 for the freshly converted picture; false (and no
-    // picture, the initial caption) when the temporary picture cannot be loaded.
-    bool presentPicture();
+    // Caption, scroll ranges and Image1 for the freshly converted picture: converted, as the
+    // conversion kept it, or else the temporary picture read back; false (and no picture, the
+    // initial caption) when that cannot be loaded.
+    bool presentPicture(std::shared_ptr<picture::MonoPicture> converted = nullptr);
 
     // main_window_file.cpp
     void connectFileCommands();

@@ -54,8 +54,10 @@ ConvertOutcome MainWindow::convertAndPresent() {
     bool presented = false;
     if (outcome == ConvertOutcome::Accepted) {
         const window::BusyCursor busy; // from the acceptance to the end of the presentation
-        outcome = writeTemporaryPicture(m_values, check.bid);
-        presented = outcome == ConvertOutcome::Converted && presentPicture();
+        // The conversion hands over the rows it wrote, so the picture need not be read back.
+        auto converted = std::make_shared<picture::MonoPicture>();
+        outcome = writeTemporaryPicture(m_values, check.bid, converted.get());
+        presented = outcome == ConvertOutcome::Converted && presentPicture(std::move(converted));
     }
     switch (outcome) {
     case ConvertOutcome::Converted:
@@ -79,7 +81,7 @@ ConvertOutcome MainWindow::convertAndPresent() {
     return outcome;
 }
 
-bool MainWindow::presentPicture() {
+bool MainWindow::presentPicture(std::shared_ptr<picture::MonoPicture> converted) {
     // Put together piece by piece: a name may itself contain "%1".
     setWindowTitle(QString::fromUtf8(texts::PictureTitlePrefix) +
                    displayPath(m_values.BidFileName) + QStringLiteral(" (") +
@@ -88,6 +90,10 @@ bool MainWindow::presentPicture() {
     applyRangeRule(m_values.PictureWidth, m_values.PictureHeight);
     m_hScroll1->setValue(0);
     m_vScroll1->setValue(0);
+    if (converted && !converted->bitmap.empty()) {
+        m_image1->setPicture(std::move(converted));
+        return true;
+    }
     if (loadTemporaryPicture()) {
         return true;
     }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -101,6 +104,52 @@ TEST_F(ConvertTest, WritesTheTemporaryBmpLayout) {
             }
         }
     }
+}
+
+TEST_F(ConvertTest, KeptRowsAreThePictureReadBackAndTheFileStaysTheSame) {
+    values.PaletteBackColor = PaletteColour{0x00123456};
+    values.PaletteForeColor = PaletteColour{0x00654321};
+    // Every fill length, and rows that span several chunks of the conversion.
+    const char* lines[] = {"   24   3 Bit Image Data", "   40   5 Bit Image Data",
+                           "   48   2 Bit Image Data", "   64   7 Bit Image Data",
+                           " 8000 700 Bit Image Data", " 8008 300 Bit Image Data",
+                           "99999   3 Bit Image Data"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const std::optional<BidLayout> layout = readBidHeader(line);
+        ASSERT_TRUE(layout);
+        writeBytes(values.BidFileName,
+                   bidFile(line, numberedRows(int(layout->rowBytes), layout->height)));
+        ASSERT_EQ(ConvertBidFile(values), ConvertOutcome::Converted);
+        const auto written = readBytes(values.tempPath());
+        picture::MonoPicture kept;
+        const BidCheck check = acceptBidFile(values);
+        ASSERT_EQ(check.outcome, ConvertOutcome::Accepted);
+        ASSERT_EQ(writeTemporaryPicture(values, check.bid, &kept), ConvertOutcome::Converted);
+        EXPECT_EQ(readBytes(values.tempPath()), written);
+        picture::MonoPicture loaded;
+        ASSERT_EQ(picture::loadMonoBmp(values.tempPath(), loaded), picture::LoadResult::Loaded);
+        EXPECT_EQ(kept.bitmap.width, loaded.bitmap.width);
+        EXPECT_EQ(kept.bitmap.height, loaded.bitmap.height);
+        EXPECT_EQ(kept.bitmap.stride, loaded.bitmap.stride);
+        EXPECT_TRUE(kept.bitmap.bits == loaded.bitmap.bits);
+        EXPECT_EQ(kept.backColour, loaded.backColour);
+        EXPECT_EQ(kept.foreColour, loaded.foreColour);
+    }
+}
+
+TEST_F(ConvertTest, ReplacingTheTemporaryPictureLeavesNoOtherFileBehind) {
+    writeBytes(values.tempPath(), ""); // reserved at start-up
+    for (const char* rows : {"\x81", "\x42"}) {
+        ASSERT_EQ(convert(bidFile("    8   1 Bit Image Data", rows)), ConvertOutcome::Converted);
+        EXPECT_EQ(readBytes(values.tempPath())[62], std::uint8_t(rows[0]));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bid", "~TV1234.TMP"}));
 }
 
 TEST_F(ConvertTest, PaletteComesFromTheSharedColours) {
