@@ -93,24 +93,37 @@ TileSpan tileSpan(std::int32_t size, std::int32_t tiles, float zoom, std::int32_
 }
 
 AxisMap zoomAxisMap(std::int32_t size, std::int32_t tiles, float zoom, std::int32_t dstSize) {
+    return zoomAxisMapPart(size, tiles, zoom, dstSize, 0, dstSize);
+}
+
+AxisMap zoomAxisMapPart(std::int32_t size, std::int32_t tiles, float zoom, std::int32_t dstSize,
+                        std::int32_t from, std::int32_t to) {
     AxisMap map;
-    if (size <= 0 || tiles <= 0 || dstSize <= 0) {
+    from = std::max(from, 0);
+    to = std::min(to, dstSize);
+    if (size <= 0 || tiles <= 0 || to <= from) {
         return map;
     }
-    map.lo.assign(std::size_t(dstSize), 0);
-    map.hi.assign(std::size_t(dstSize), 0);
+    const std::int32_t count = to - from;
+    map.first = from;
+    map.lo.assign(std::size_t(count), 0);
+    map.hi.assign(std::size_t(count), 0);
     // Later copies overwrite earlier ones, so the copies are laid down last first and each
-    // fills only the positions still free; next[] skips over the filled ones.
-    std::vector<std::int32_t> next(std::size_t(dstSize) + 1);
+    // fills only the positions still free; next[] (counted from `from`) skips over the filled
+    // ones. Once every position is filled, the earlier copies change nothing.
+    std::vector<std::int32_t> next(std::size_t(count) + 1);
     std::iota(next.begin(), next.end(), 0);
-    for (std::int32_t index = tiles; index >= 1; --index) {
+    for (std::int32_t index = tiles; index >= 1 && nextFree(next, 0) < count; --index) {
         const TileSpan t = tileSpan(size, tiles, zoom, index);
         if (t.dstLen <= 0 || t.srcLen <= 0) {
             continue;
         }
-        const std::int64_t end =
-            std::min<std::int64_t>(std::int64_t(t.dstStart) + t.dstLen, dstSize);
-        std::int32_t x = nextFree(next, std::max(t.dstStart, 0));
+        const std::int64_t end = std::min<std::int64_t>(std::int64_t(t.dstStart) + t.dstLen, to);
+        const std::int32_t begin = std::max(t.dstStart, from);
+        if (end <= begin) {
+            continue;
+        }
+        std::int32_t x = from + nextFree(next, begin - from);
         while (x < end) {
             const Span span = copySpan(x - t.dstStart, t.srcLen, t.dstLen);
             const std::int64_t lo = t.srcStart + span.lo;
@@ -118,11 +131,11 @@ AxisMap zoomAxisMap(std::int32_t size, std::int32_t tiles, float zoom, std::int3
             if (lo >= size) {
                 break;
             }
-            map.lo[std::size_t(x)] = std::int32_t(lo);
-            map.hi[std::size_t(x)] =
-                std::int32_t(std::min<std::int64_t>(t.srcStart + span.hi, size));
-            next[std::size_t(x)] = x + 1;
-            x = nextFree(next, x + 1);
+            const auto at = std::size_t(x - from);
+            map.lo[at] = std::int32_t(lo);
+            map.hi[at] = std::int32_t(std::min<std::int64_t>(t.srcStart + span.hi, size));
+            next[at] = x - from + 1;
+            x = from + nextFree(next, x - from + 1);
         }
     }
     return map;

@@ -44,5 +44,9 @@ TileSpan tileSpan(std::int32_t size, std::int32_t tiles, float zoom, std::int32_
 // The tiled zoom along one axis: all tiles' copies in order into [0, dstSize), each
 // destination position mapped by the last copy that writes it.
 AxisMap zoomAxisMap(std::int32_t size, std::int32_t tiles, float zoom, std::int32_t dstSize);
+// The positions [from, to) of that map alone (first = from), at a cost that follows to - from
+// and the number of tiles, not dstSize.
+AxisMap zoomAxisMapPart(std::int32_t size, std::int32_t tiles, float zoom, std::int32_t dstSize,
+                        std::int32_t from, std::int32_t to);
 
 } // namespace tavo::gdi
