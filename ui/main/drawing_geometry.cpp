@@ -66,6 +66,40 @@ void addLine(gdi::IntPoint a, gdi::IntPoint b, const gdi::IntRect& bounds,
     }
 }
 
+struct Box {
+    std::int64_t left, top, right, bottom; // all included
+};
+
+Box boxBetween(gdi::IntPoint a, gdi::IntPoint b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The pixels of one box that are not in the other: the bands above and below their common
+// rows, and the parts beside the other box within them.
+void addDifference(const Box& one, const Box& other, const gdi::IntRect& bounds,
+                   std::vector<gdi::IntRect>& out) {
+    const std::int64_t left = std::max(one.left, other.left);
+    const std::int64_t right = std::min(one.right, other.right);
+    const std::int64_t top = std::max(one.top, other.top);
+    const std::int64_t bottom = std::min(one.bottom, other.bottom);
+    if (left > right || top > bottom) {
+        addSpan(one.left, one.top, one.right, one.bottom, bounds, out);
+        return;
+    }
+    if (one.top < top) {
+        addSpan(one.left, one.top, one.right, top - 1, bounds, out);
+    }
+    if (bottom < one.bottom) {
+        addSpan(one.left, bottom + 1, one.right, one.bottom, bounds, out);
+    }
+    if (one.left < left) {
+        addSpan(one.left, top, left - 1, bottom, bounds, out);
+    }
+    if (right < one.right) {
+        addSpan(right + 1, top, one.right, bottom, bounds, out);
+    }
+}
+
 } // namespace
 
 std::int32_t toPixel(float position) {
@@ -102,6 +136,23 @@ void repaintRects(Shape shape, gdi::IntPoint a, gdi::IntPoint b, gdi::IntRect bo
         addSpan(a.x, a.y, b.x, b.y, bounds, out);
         break;
     }
+}
+
+void replaceRepaintRects(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to, bool undoes,
+                         gdi::IntRect bounds, std::vector<gdi::IntRect>& out) {
+    out.clear();
+    if (bounds.empty()) {
+        return;
+    }
+    const Box one = boxBetween(a, from);
+    const Box two = boxBetween(a, to);
+    if (!undoes) {
+        addSpan(one.left, one.top, one.right, one.bottom, bounds, out);
+        addSpan(two.left, two.top, two.right, two.bottom, bounds, out);
+        return;
+    }
+    addDifference(one, two, bounds, out);
+    addDifference(two, one, bounds, out);
 }
 
 } // namespace tavo::drawing

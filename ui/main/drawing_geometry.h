@@ -24,4 +24,12 @@ gdi::IntPoint toPixel(float x, float y);
 void repaintRects(Shape shape, gdi::IntPoint a, gdi::IntPoint b, gdi::IntRect bounds,
                   std::vector<gdi::IntRect>& out);
 
+// Rectangles that together hold exactly the pixels a rubber-band step of a filled box can
+// change (gdi::Surface::replaceFilledBox): those inside one of the boxes from a to from and
+// from a to to but not both when the raster operation undoes itself, else those inside
+// either. Each is clipped to bounds; they do not overlap when the operation undoes itself.
+// out is cleared first.
+void replaceRepaintRects(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to, bool undoes,
+                         gdi::IntRect bounds, std::vector<gdi::IntRect>& out);
+
 } // namespace tavo::drawing

@@ -2,6 +2,7 @@
 
 #include "core/bid_convert.h"
 #include "core/shared_values.h"
+#include "ui/main/drawing_machine.h"
 #include "ui/main/main_menu.h"
 
 #include <QMainWindow>
@@ -80,6 +81,10 @@ public:
     void chooseTool(QAction& tool);
     // The clip mode toggle BIDCUT.
     void toggleClipMode();
+    // The drawing tool whose item carries the check mark.
+    drawing::Tool checkedTool() const;
+    // The mouse protocol of the work surface, with the pen it draws with.
+    const drawing::DrawingMachine& drawingMachine() const { return *m_drawing; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,6 +134,7 @@ private:
     void connectDrawing();
     void editModeOn();
     void editModeOff();
+    drawing::Modes drawingModes() const;
     // The mouse on the work surface: button state (1 = left alone) and picture position.
     void pressOnWorkSurface(int button, float x, float y);
     void dragOnWorkSurface(int button, float x, float y);
@@ -140,13 +146,14 @@ private:
     MainMenu m_menu;
 
     ClientArea* m_client = nullptr;
-    MonoPictureWidget* m_image1 = nullptr;  // Image1
-    QLabel* m_omake = nullptr;              // OMAKE
-    ZoomSurface* m_tmpPic = nullptr;        // TMPPIC
-    WorkSurface* m_bufferPic = nullptr;     // BUFFERPIC
-    PictureScrollBar* m_hScroll1 = nullptr; // HScroll1
-    PictureScrollBar* m_vScroll1 = nullptr; // VScroll1
-    QPushButton* m_btnNul = nullptr;        // BTNNUL
+    MonoPictureWidget* m_image1 = nullptr;              // Image1
+    QLabel* m_omake = nullptr;                          // OMAKE
+    ZoomSurface* m_tmpPic = nullptr;                    // TMPPIC
+    WorkSurface* m_bufferPic = nullptr;                 // BUFFERPIC
+    PictureScrollBar* m_hScroll1 = nullptr;             // HScroll1
+    PictureScrollBar* m_vScroll1 = nullptr;             // VScroll1
+    QPushButton* m_btnNul = nullptr;                    // BTNNUL
+    std::unique_ptr<drawing::DrawingMachine> m_drawing; // draws on BUFFERPIC
 };
 
 } // namespace tavo

@@ -1,32 +1,19 @@
-// The drawing tools: edit mode, the tool commands and the mouse on the work surface. The
-// modes are the check marks of PAINT, BIDCUT and the three tool items.
+// The drawing tools: edit mode, the tool commands and the mouse on the work surface, which
+// the drawing machine handles. The modes are the check marks of PAINT, BIDCUT and the three
+// tool items.
 #include "ui/main/main_window.h"
 
+#include "ui/main/drawing_machine.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_widgets.h"
 #include "ui/main/work_surface.h"
 
 #include <QAction>
 
-#include <optional>
-
 namespace tavo {
-namespace {
-
-constexpr int kLeftButtonAlone = 1;
-constexpr ScreenColour kBlack{0};
-
-// The pen and shape of one drag step.
-struct DragSettings {
-    ScreenColour colour;
-    gdi::PenStyle style;
-    gdi::RasterOp op;
-    drawing::Shape shape;
-};
-
-} // namespace
 
 void MainWindow::connectDrawing() {
+    m_drawing = std::make_unique<drawing::DrawingMachine>(m_values, *m_bufferPic);
     connect(m_menu.PAINT, &QAction::triggered, this, &MainWindow::toggleEditMode);
     for (QAction* tool : {m_menu.MNULINE, m_menu.MNUBOX, m_menu.MNUPNT}) {
         connect(tool, &QAction::triggered, this, [this, tool] { chooseTool(*tool); });
@@ -36,6 +23,23 @@ void MainWindow::connectDrawing() {
     connect(m_bufferPic, &WorkSurface::mouseMoved, this, &MainWindow::dragOnWorkSurface);
     connect(m_bufferPic, &WorkSurface::mouseReleased, this, &MainWindow::releaseOnWorkSurface);
     connect(m_bufferPic, &WorkSurface::doubleClicked, this, &MainWindow::doubleClickOnWorkSurface);
+}
+
+drawing::Tool MainWindow::checkedTool() const {
+    if (m_menu.MNULINE->isChecked()) {
+        return drawing::Tool::Line;
+    }
+    if (m_menu.MNUBOX->isChecked()) {
+        return drawing::Tool::Box;
+    }
+    if (m_menu.MNUPNT->isChecked()) {
+        return drawing::Tool::FilledBox;
+    }
+    return drawing::Tool::None;
+}
+
+drawing::Modes MainWindow::drawingModes() const {
+    return {checkedTool(), m_menu.BIDCUT->isChecked()};
 }
 
 void MainWindow::toggleEditMode() {
@@ -54,7 +58,7 @@ void MainWindow::editModeOn() {
     m_bufferPic->show();
     m_bufferPic->setPersistentDrawing(true);
     m_image1->hide();
-    m_bufferPic->setForeColour(toScreen(m_values.PaletteForeColor));
+    m_drawing->setForeColour(toScreen(m_values.PaletteForeColor));
 }
 
 void MainWindow::editModeOff() {
@@ -69,80 +73,34 @@ void MainWindow::chooseTool(QAction& tool) {
 }
 
 void MainWindow::pressOnWorkSurface(int button, float x, float y) {
-    if (button != kLeftButtonAlone) {
-        return;
-    }
-    m_values.StartX = x;
-    m_values.StartY = y;
-    m_values.EndX = x;
-    m_values.EndY = y;
+    m_drawing->press(button, x, y);
 }
 
 void MainWindow::dragOnWorkSurface(int button, float x, float y) {
-    if (button != kLeftButtonAlone) {
-        return;
-    }
-    const ScreenColour fore = m_values.DrawForeColor;
-    std::optional<DragSettings> settings;
-    if (m_menu.MNULINE->isChecked()) {
-        settings = {fore, gdi::PenStyle::Solid, gdi::RasterOp::NotXorPen, drawing::Shape::Line};
-    } else if (m_menu.MNUBOX->isChecked()) {
-        settings = {fore, gdi::PenStyle::Solid, gdi::RasterOp::NotXorPen, drawing::Shape::Box};
-    } else if (m_menu.BIDCUT->isChecked()) {
-        settings = {kBlack, gdi::PenStyle::Dotted, gdi::RasterOp::Not, drawing::Shape::Box};
-    } else if (m_menu.MNUPNT->isChecked()) {
-        settings = {fore, gdi::PenStyle::Solid, gdi::RasterOp::NotXorPen,
-                    drawing::Shape::FilledBox};
-    } else {
-        return;
-    }
-    m_bufferPic->setForeColour(settings->colour);
-    m_bufferPic->setPenStyle(settings->style);
-    m_bufferPic->setRasterOp(settings->op);
-    // Drawn a second time in these modes, the last rubber band takes itself away.
-    m_bufferPic->replaceShape(settings->shape, m_values.StartX, m_values.StartY, m_values.EndX,
-                              m_values.EndY, x, y);
-    m_values.EndX = x;
-    m_values.EndY = y;
+    m_drawing->drag(button, x, y, drawingModes());
+    m_bufferPic->repaintChanged(m_drawing->changed());
 }
 
-// Any button's release ends the shape. So a right button let go after the left one draws the
-// shape between the last press and drag points once more, in the mode the last release left,
-// and then a final shape from the press point to where it went up.
 void MainWindow::releaseOnWorkSurface(int, float x, float y) {
-    drawing::Shape shape;
-    if (m_menu.MNULINE->isChecked()) {
-        shape = drawing::Shape::Line;
-    } else if (m_menu.MNUBOX->isChecked()) {
-        shape = drawing::Shape::Box;
-    } else if (m_menu.MNUPNT->isChecked()) {
-        shape = drawing::Shape::FilledBox;
-    } else {
-        return;
-    }
-    m_bufferPic->drawShape(shape, m_values.StartX, m_values.StartY, m_values.EndX, m_values.EndY);
-    m_bufferPic->setRasterOp(gdi::RasterOp::CopyPen);
-    m_bufferPic->drawShape(shape, m_values.StartX, m_values.StartY, x, y);
-    m_bufferPic->setRasterOp(gdi::RasterOp::XorPen);
+    m_drawing->release(x, y, checkedTool());
+    m_bufferPic->repaintChanged(m_drawing->changed());
 }
 
 void MainWindow::doubleClickOnWorkSurface() {
-    if (m_menu.MNULINE->isChecked()) {
+    const drawing::DoubleClickCommand command = m_drawing->doubleClick(drawingModes());
+    m_bufferPic->repaintChanged(m_drawing->changed());
+    switch (command) {
+    case drawing::DoubleClickCommand::None:
+        break;
+    case drawing::DoubleClickCommand::EndLineTool:
         chooseTool(*m_menu.MNULINE);
-        return;
-    }
-    if (m_menu.MNUBOX->isChecked()) {
+        break;
+    case drawing::DoubleClickCommand::EndBoxTool:
         chooseTool(*m_menu.MNUBOX);
-        return;
-    }
-    if (m_menu.BIDCUT->isChecked()) {
+        break;
+    case drawing::DoubleClickCommand::LeaveClipMode:
         toggleClipMode();
-    }
-    if (m_menu.MNUPNT->isChecked()) {
-        const ScreenColour fore = m_values.DrawForeColor;
-        m_bufferPic->setRasterOp(gdi::RasterOp::XorPen);
-        m_bufferPic->setFillColour(fore);
-        m_bufferPic->floodFill(m_values.StartX, m_values.StartY, fore.value);
+        break;
     }
 }
 

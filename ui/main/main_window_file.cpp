@@ -47,8 +47,8 @@ void MainWindow::restoreWindowSettings() {
     resize(window::twipsToPixelsX(*this, placement.width),
            window::twipsToPixelsY(*this, placement.height));
     m_bufferPic->setBackColour(m_values.DrawBackColor);
-    m_bufferPic->setForeColour(m_values.DrawForeColor);
-    m_bufferPic->setFillColour(m_values.DrawForeColor);
+    m_drawing->setForeColour(m_values.DrawForeColor);
+    m_drawing->setFillColour(m_values.DrawForeColor);
 }
 
 void MainWindow::exitByMenu() {

@@ -5,9 +5,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
-
-#include <algorithm>
 
 #include <new>
 
@@ -56,9 +53,9 @@ void WorkSurface::setPersistentDrawing(bool on) {
 }
 
 void WorkSurface::setBackColour(ScreenColour colour) {
-    m_back = colour.value & gdi::kColourMask;
+    m_back = ScreenColour{colour.value & gdi::kColourMask};
     // A QRgb keeps blue in its low byte, as a palette entry does.
-    setEmptyColour(QColor::fromRgb(toPalette(ScreenColour{m_back}).value | kOpaque));
+    setEmptyColour(QColor::fromRgb(toPalette(m_back).value | kOpaque));
 }
 
 gdi::Surface* WorkSurface::drawingPixels() {
@@ -73,7 +70,7 @@ gdi::Surface* WorkSurface::drawingPixels() {
                                               toScreen(PaletteColour{shown->backColour}).value,
                                               toScreen(PaletteColour{shown->foreColour}).value);
         } else {
-            m_pixels = gdi::Surface(width(), height(), m_back);
+            m_pixels = gdi::Surface(width(), height(), m_back.value);
         }
     } catch (const std::bad_alloc&) {
         // A picture too large for a 32-bit copy stays on show; there is just nothing to draw on.
@@ -91,65 +88,29 @@ void WorkSurface::releasePixels() {
     update();
 }
 
-void WorkSurface::drawShape(drawing::Shape shape, float x1, float y1, float x2, float y2) {
-    const gdi::IntPoint a = drawing::toPixel(x1, y1);
-    const gdi::IntPoint b = drawing::toPixel(x2, y2);
-    if (a == b) {
-        return;
-    }
+gdi::IntRect WorkSurface::drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
+                                    const gdi::Pen& pen) {
     gdi::Surface* pixels = drawingPixels();
-    if (!pixels) {
-        return;
-    }
-    repaintShape(shape, a, b, gdi::drawShape(*pixels, shape, a, b, pen()));
+    return pixels ? gdi::drawShape(*pixels, shape, a, b, pen) : gdi::IntRect{};
 }
 
-void WorkSurface::replaceShape(drawing::Shape shape, float startX, float startY, float fromX,
-                               float fromY, float toX, float toY) {
-    const gdi::IntPoint a = drawing::toPixel(startX, startY);
-    const gdi::IntPoint from = drawing::toPixel(fromX, fromY);
-    const gdi::IntPoint to = drawing::toPixel(toX, toY);
-    if (shape != drawing::Shape::FilledBox || a == from || a == to) {
-        drawShape(shape, startX, startY, fromX, fromY);
-        drawShape(shape, startX, startY, toX, toY);
-        return;
-    }
+gdi::IntRect WorkSurface::replaceFilledBox(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to,
+                                           const gdi::Pen& pen) {
     gdi::Surface* pixels = drawingPixels();
-    if (!pixels) {
-        return;
-    }
-    const gdi::IntRect changed = pixels->replaceFilledBox(a, from, to, pen());
-    if (changed.empty()) {
-        return;
-    }
-    const auto box = [](gdi::IntPoint p, gdi::IntPoint q) {
-        return QRect(QPoint(std::min(p.x, q.x), std::min(p.y, q.y)),
-                     QPoint(std::max(p.x, q.x), std::max(p.y, q.y)));
-    };
-    QRegion region = QRegion(box(a, from));
-    region = undoesItself(m_op) ? region.xored(QRegion(box(a, to))) : region.united(box(a, to));
-    update(region & toQRect(changed));
+    return pixels ? pixels->replaceFilledBox(a, from, to, pen) : gdi::IntRect{};
 }
 
-void WorkSurface::floodFill(float x, float y, std::uint32_t boundary) {
+gdi::IntRect WorkSurface::floodFill(gdi::IntPoint start, std::uint32_t boundary,
+                                    std::uint32_t fill) {
     gdi::Surface* pixels = drawingPixels();
-    if (!pixels) {
-        return;
-    }
-    repaint(pixels->floodFill(drawing::toPixel(x, y), boundary, m_fill));
+    return pixels ? pixels->floodFill(start, boundary, fill) : gdi::IntRect{};
 }
 
-void WorkSurface::repaintShape(drawing::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
-                               const gdi::IntRect& changed) {
-    drawing::repaintRects(shape, a, b, changed, m_repaintRects);
-    for (const gdi::IntRect& rect : m_repaintRects) {
-        repaint(rect);
-    }
-}
-
-void WorkSurface::repaint(const gdi::IntRect& rect) {
-    if (!rect.empty()) {
-        update(toQRect(rect));
+void WorkSurface::repaintChanged(const std::vector<gdi::IntRect>& rects) {
+    for (const gdi::IntRect& rect : rects) {
+        if (!rect.empty()) {
+            update(toQRect(rect));
+        }
     }
 }
 

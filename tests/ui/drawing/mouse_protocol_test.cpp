@@ -5,9 +5,9 @@
 namespace tavo::test {
 namespace {
 
-using drawing::Shape;
 using gdi::PenStyle;
 using gdi::RasterOp;
+using gdi::Shape;
 
 constexpr std::uint32_t kRed = 0x000000FF; // screen order
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
@@ -75,7 +75,7 @@ TEST_F(MouseTest, RubberBandFollowsTheDragAndTheFinalShapeEndsAtTheRelease) {
         paint(expected, tool.shape, {10, 8}, {45, 33}, kRed, RasterOp::CopyPen);
         EXPECT_TRUE(samePixels(pixels(), expected));
         EXPECT_EQ(values().EndX, 40.0f) << "a release leaves the drag point";
-        EXPECT_EQ(surface()->rasterOp(), RasterOp::XorPen);
+        EXPECT_EQ(window->drawingMachine().pen().op, RasterOp::XorPen);
         EXPECT_EQ(painted({45, 33}), 0xFF0000u);
         leaveEditMode();
     }

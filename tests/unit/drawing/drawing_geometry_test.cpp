@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace tavo::drawing {
 namespace {
@@ -89,6 +90,45 @@ TEST(RepaintRects, AreEmptyForAShapeOutsideTheBounds) {
     EXPECT_TRUE(rects.empty());
     repaintRects(Shape::Line, {0, 0}, {10, 10}, {}, rects);
     EXPECT_TRUE(rects.empty());
+}
+
+// With an operation that undoes itself the rectangles hold exactly the pixels that change,
+// each once; with R2_COPYPEN they hold at least those.
+TEST(ReplaceRepaintRects, HoldThePixelsOfOneBoxButNotBoth) {
+    std::mt19937 random(9);
+    const gdi::IntRect bounds{0, 0, 30, 20};
+    std::vector<gdi::IntRect> rects;
+    for (int round = 0; round < 500; ++round) {
+        const auto point = [&] {
+            return gdi::IntPoint{std::int32_t(random() % 44) - 7, std::int32_t(random() % 34) - 7};
+        };
+        const gdi::IntPoint a = point();
+        const gdi::IntPoint from = point();
+        const gdi::IntPoint to = random() % 6 == 0 ? from : point();
+        for (gdi::RasterOp op : {gdi::RasterOp::XorPen, gdi::RasterOp::CopyPen}) {
+            gdi::Surface surface(bounds.w, bounds.h, 0);
+            const gdi::IntRect touched =
+                surface.replaceFilledBox(a, from, to, {1, gdi::PenStyle::Solid, op});
+            replaceRepaintRects(a, from, to, gdi::undoesItself(op), touched, rects);
+            std::int64_t area = 0;
+            for (const gdi::IntRect& r : rects) {
+                ASSERT_EQ(gdi::intersected(r, bounds), r) << round;
+                area += std::int64_t(r.w) * r.h;
+            }
+            std::int64_t changed = 0;
+            for (std::int32_t y = 0; y < bounds.h; ++y) {
+                for (std::int32_t x = 0; x < bounds.w; ++x) {
+                    if (surface.pixel(x, y) != 0) {
+                        ++changed;
+                        ASSERT_TRUE(covered(rects, x, y)) << round << ": " << x << "," << y;
+                    }
+                }
+            }
+            if (gdi::undoesItself(op)) {
+                EXPECT_EQ(area, changed) << round;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+#include "ui/main/drawing_machine.h"
+
+#include "ui/main/drawing_geometry.h"
+
+namespace tavo::drawing {
+namespace {
+
+using gdi::PenStyle;
+using gdi::RasterOp;
+using gdi::Shape;
+
+constexpr std::uint32_t kBlack = 0;
+
+} // namespace
+
+std::optional<Stroke> dragStroke(Modes modes, ScreenColour drawColour) {
+    const gdi::Pen band{drawColour.value, PenStyle::Solid, RasterOp::NotXorPen};
+    if (modes.tool == Tool::Line) {
+        return Stroke{band, Shape::Line};
+    }
+    if (modes.tool == Tool::Box) {
+        return Stroke{band, Shape::Box};
+    }
+    if (modes.clipMode) {
+        return Stroke{{kBlack, PenStyle::Dotted, RasterOp::Not}, Shape::Box};
+    }
+    if (modes.tool == Tool::FilledBox) {
+        return Stroke{band, Shape::FilledBox};
+    }
+    return std::nullopt;
+}
+
+std::optional<Shape> shapeOf(Tool tool) {
+    switch (tool) {
+    case Tool::None:
+        return std::nullopt;
+    case Tool::Line:
+        return Shape::Line;
+    case Tool::Box:
+        return Shape::Box;
+    case Tool::FilledBox:
+        return Shape::FilledBox;
+    }
+    return std::nullopt;
+}
+
+void DrawingMachine::press(int buttons, float x, float y) {
+    m_changed.clear();
+    if (buttons != kLeftButtonAlone) {
+        return;
+    }
+    m_values.StartX = x;
+    m_values.StartY = y;
+    m_values.EndX = x;
+    m_values.EndY = y;
+}
+
+void DrawingMachine::drag(int buttons, float x, float y, Modes modes) {
+    m_changed.clear();
+    if (buttons != kLeftButtonAlone) {
+        return;
+    }
+    const std::optional<Stroke> stroke = dragStroke(modes, m_values.DrawForeColor);
+    if (!stroke) {
+        return;
+    }
+    m_pen = stroke->pen;
+    replaceShape(stroke->shape, x, y);
+    m_values.EndX = x;
+    m_values.EndY = y;
+}
+
+void DrawingMachine::release(float x, float y, Tool tool) {
+    m_changed.clear();
+    const std::optional<Shape> shape = shapeOf(tool);
+    if (!shape) {
+        return;
+    }
+    const SharedValues& v = m_values;
+    drawShape(*shape, v.StartX, v.StartY, v.EndX, v.EndY);
+    m_pen.op = RasterOp::CopyPen;
+    drawShape(*shape, v.StartX, v.StartY, x, y);
+    m_pen.op = RasterOp::XorPen;
+}
+
+DoubleClickCommand DrawingMachine::doubleClick(Modes modes) {
+    m_changed.clear();
+    if (modes.tool == Tool::Line) {
+        return DoubleClickCommand::EndLineTool;
+    }
+    if (modes.tool == Tool::Box) {
+        return DoubleClickCommand::EndBoxTool;
+    }
+    if (modes.tool == Tool::FilledBox) {
+        m_pen.op = RasterOp::XorPen;
+        m_fill = m_values.DrawForeColor;
+        const gdi::IntPoint start = toPixel(m_values.StartX, m_values.StartY);
+        report(m_canvas.floodFill(start, m_values.DrawForeColor.value, m_fill.value));
+    }
+    return modes.clipMode ? DoubleClickCommand::LeaveClipMode : DoubleClickCommand::None;
+}
+
+void DrawingMachine::redrawClipFrame() {
+    m_changed.clear();
+    drawShape(Shape::Box, m_values.StartX, m_values.StartY, m_values.EndX, m_values.EndY);
+}
+
+void DrawingMachine::drawShape(Shape shape, float x1, float y1, float x2, float y2) {
+    const gdi::IntPoint a = toPixel(x1, y1);
+    const gdi::IntPoint b = toPixel(x2, y2);
+    if (a == b) {
+        return;
+    }
+    repaintRects(shape, a, b, m_canvas.drawShape(shape, a, b, m_pen), m_rects);
+    m_changed.insert(m_changed.end(), m_rects.begin(), m_rects.end());
+}
+
+// The same pixels as drawing the shape to the last drag point and then to (toX, toY), but a
+// filled box only draws where the two boxes differ.
+void DrawingMachine::replaceShape(Shape shape, float toX, float toY) {
+    const SharedValues& v = m_values;
+    const gdi::IntPoint a = toPixel(v.StartX, v.StartY);
+    const gdi::IntPoint from = toPixel(v.EndX, v.EndY);
+    const gdi::IntPoint to = toPixel(toX, toY);
+    if (shape != Shape::FilledBox || a == from || a == to) {
+        drawShape(shape, v.StartX, v.StartY, v.EndX, v.EndY);
+        drawShape(shape, v.StartX, v.StartY, toX, toY);
+        return;
+    }
+    const gdi::IntRect touched = m_canvas.replaceFilledBox(a, from, to, m_pen);
+    replaceRepaintRects(a, from, to, gdi::undoesItself(m_pen.op), touched, m_rects);
+    m_changed.insert(m_changed.end(), m_rects.begin(), m_rects.end());
+}
+
+void DrawingMachine::report(const gdi::IntRect& rect) {
+    if (!rect.empty()) {
+        m_changed.push_back(rect);
+    }
+}
+
+} // namespace tavo::drawing
