@@ -277,7 +277,7 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d runs of each, taking turns with its peer; TAVO and peer: median [range]; "
-          "%d cores" % (runs, os.cpu_count()))
+          "%d cores, load average %.1f at the end" % (runs, os.cpu_count(), os.getloadavg()[0]))
     print_table()
 
 
