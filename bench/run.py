@@ -96,7 +96,7 @@ def conversion(build, pictures, work, runs):
                                                                       "ppm.bmp"))
         # The first round leaves an output of each to be replaced, as a second conversion does.
         ours, cat, ppm = alternate(
-            [lambda: timed_process([bidtobmp, bid, ours_out]),
+            [lambda: timed_process([bidtobmp, "-o", ours_out, bid]),
              lambda: timed_process(["cat", bid], cat_out),
              lambda: timed_process(["ppmtobmp", "-quiet", "-bpp=1", pbm], ppm_out)], runs + 1)
         for figure in (ours, cat, ppm):
@@ -107,7 +107,7 @@ def conversion(build, pictures, work, runs):
         row("convert to a file", PICTURES[name], ours, "ppmtobmp", ppm,
             "<= 0.25 x ppmtobmp" if large else "<= 0.5 x ppmtobmp", 0.25 if large else 0.5)
         memory, peer_memory = Figures("MiB"), Figures("MiB")
-        memory.add(peak_kib([bidtobmp, bid, "-"], ours_out) / 1024.0)
+        memory.add(peak_kib([bidtobmp, "-o", "-", bid], ours_out) / 1024.0)
         peer_memory.add(peak_kib(["ppmtobmp", "-quiet", "-bpp=1", pbm], ppm_out) / 1024.0)
         row("convert: peak memory", PICTURES[name], memory, "ppmtobmp", peer_memory,
             "< 8 MiB", below=8.0)
@@ -167,7 +167,7 @@ def start_up(build, pictures, work, runs):
         out = os.path.join(work, "largest.bmp")
         ours, empty, convert = alternate(
             [on_screen(tavo, largest), on_screen(tavo, os.path.join(pictures, "mark.bid")),
-             lambda: timed_process([bidtobmp, largest, out])], runs)
+             lambda: timed_process([bidtobmp, "-o", out, largest])], runs)
         peer = Figures()
         peer.values = [a + b for a, b in zip(empty.values, convert.values)]
         row("start-up, exec to screen", PICTURES["largest"], ours, "empty+convert", peer,

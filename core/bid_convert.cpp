@@ -49,9 +49,13 @@ bool writePieces(int fd, std::vector<iovec>& pieces) {
 } // namespace
 
 BidCheck openBidFile(const std::string& path) {
-    BidCheck check;
     // O_NONBLOCK keeps a FIFO from holding the program up; it is refused below anyway.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    return checkBidFile(
+        UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)));
+}
+
+BidCheck checkBidFile(UniqueFd fd) {
+    BidCheck check;
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
         return check;

@@ -30,6 +30,8 @@ struct BidCheck {
     OpenedBid bid;
 };
 BidCheck openBidFile(const std::string& path);
+// The same for a file opened already; it must be a regular file (it is read at offsets).
+BidCheck checkBidFile(UniqueFd fd);
 
 // Writes the BMP picture of an opened BID file to outFd from its first byte on, front to back,
 // so outFd may be a pipe. Buffers stay a few MiB whatever the size of the picture, unless

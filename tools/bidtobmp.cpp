@@ -2,61 +2,26 @@
 // picture layout.
 
 #include "core/bid_convert.h"
-#include "core/shared_values.h"
 #include "core/texts.h"
 #include "platform/posix/atomic_file.h"
+#include "tools/bidtobmp_options.h"
+#include "tools/standard_input.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
+#include <fcntl.h>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+namespace tavo::bidtobmp {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUnreadable = 1;
-constexpr int kExitNotBid = 2;
-
-void printUsage(std::FILE* to) {
-    std::fputs(
-        "usage: bidtobmp [--back RRGGBB] [--fore RRGGBB] IN.bid [OUT.bmp|-]\n"
-        "\n"
-        "Converts a BID picture into a one-bit BMP file. Without OUT the BMP goes next to\n"
-        "IN with its extension replaced by .bmp; '-' writes it to standard output.\n"
-        "An existing OUT is replaced only once the new file is complete.\n"
-        "\n"
-        "  --back RRGGBB  background colour as hexadecimal red, green, blue (default ffffff)\n"
-        "  --fore RRGGBB  foreground colour (default 000000)\n"
-        "  --help         show this text\n"
-        "\n"
-        "Exit status: 0 converted, 2 not a BID file, 1 unreadable input or unwritable output.\n",
-        to);
-}
-
-// "ff0000" is red; the palette keeps blue in the low byte.
-std::optional<std::uint32_t> parseColour(std::string_view text) {
-    if (text.size() != 6) {
-        return std::nullopt;
-    }
-    std::uint32_t rgb = 0;
-    for (char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        }
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        rgb = rgb * 16 + std::uint32_t(digit);
-    }
-    return rgb; // 0xRRGGBB is blue + green * 256 + red * 65536 already
+int fail(int code, const std::string& name, const char* message) {
+    std::fprintf(stderr, "bidtobmp: %s: %s\n", name.c_str(), message);
+    return code;
 }
 
 std::string defaultOutput(const std::string& input) {
@@ -67,89 +32,112 @@ std::string defaultOutput(const std::string& input) {
     return (hasExtension ? input.substr(0, dot) : input) + ".bmp";
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-int fail(int code, const char* message, const std::string& name) {
-    std::fprintf(stderr, "bidtobmp: %s: %s\n", name.c_str(), message);
-    return code;
-}
-
-struct Options {
-    std::uint32_t back = 0x00FFFFFF;
-    std::uint32_t fore = 0x00000000;
-    std::string input;
-    std::optional<std::string> output;
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
 };
 
-// Gives the exit code to stop with, or nothing to go on.
-std::optional<int> parseArguments(int argc, char** argv, Options& options) {
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            printUsage(stdout);
-            return kExitOk;
-        }
-        if ((arg == "--back" || arg == "--fore") && i + 1 < argc) {
-            const auto colour = parseColour(argv[++i]);
-            if (!colour) {
-                std::fprintf(stderr, "bidtobmp: %s: not a colour RRGGBB\n", argv[i]);
-                return kExitUnreadable;
-            }
-            (arg == "--back" ? options.back : options.fore) = *colour;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            printUsage(stderr);
-            return kExitUnreadable;
-        } else if (positional == 0) {
-            options.input = arg;
-            ++positional;
-        } else if (positional == 1) {
-            options.output = arg;
-            ++positional;
-        } else {
-            printUsage(stderr);
-            return kExitUnreadable;
-        }
+std::optional<FileId> idOf(const std::string& name) {
+    struct stat info {};
+    const int result =
+        name == kStandardStream ? ::fstat(STDIN_FILENO, &info) : ::stat(name.c_str(), &info);
+    if (result != 0) {
+        return std::nullopt;
     }
-    if (positional == 0) {
-        printUsage(stderr);
-        return kExitUnreadable;
-    }
-    return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
 }
+
+// Whether path (links followed) is a regular file whose first line carries the BID signature.
+bool isBidFile(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    char header[kBidHeaderSize] = {};
+    const ssize_t got = ::pread(fd.get(), header, sizeof header, 0);
+    return got > 0 && hasBidSignature(firstLine(std::string_view(header, std::size_t(got))));
+}
+
+class Converter {
+public:
+    explicit Converter(const Options& options) : m_options(options) {
+        for (const std::string& input : options.inputs) {
+            if (const auto id = idOf(input)) {
+                m_inputs.push_back(*id);
+            }
+        }
+    }
+
+    // The exit status of one input.
+    int convert(const std::string& input) {
+        BidCheck check =
+            input == kStandardStream ? checkBidFile(standardInputAsFile()) : openBidFile(input);
+        if (check.outcome == ConvertOutcome::NotBidFile) {
+            return fail(kExitNotBid, input, texts::NotBidFile);
+        }
+        if (check.outcome != ConvertOutcome::Accepted) {
+            return fail(kExitUnreadable, input, texts::FileNotFound);
+        }
+        const std::string output = m_options.output.value_or(
+            input == kStandardStream ? std::string(kStandardStream) : defaultOutput(input));
+        if (output == kStandardStream) {
+            return writeBmp(check.bid, m_options.back, m_options.fore, STDOUT_FILENO)
+                       ? kExitOk
+                       : fail(kExitUnreadable, output, "cannot write standard output");
+        }
+        if (const char* refusal = refusalFor(output)) {
+            return fail(kExitUnreadable, output, refusal);
+        }
+        const bool written = writeFileAtomically(output, defaultFileMode(), [&](int fd) {
+            return writeBmp(check.bid, m_options.back, m_options.fore, fd);
+        });
+        if (!written) {
+            return fail(kExitUnreadable, output, "cannot write the BMP file");
+        }
+        m_written.push_back(output);
+        return kExitOk;
+    }
+
+private:
+    // Why output must not be written, or null when it may.
+    const char* refusalFor(const std::string& output) const {
+        const auto id = idOf(output);
+        if (id && std::find(m_inputs.begin(), m_inputs.end(), *id) != m_inputs.end()) {
+            return "refusing to overwrite an input";
+        }
+        if (std::find(m_written.begin(), m_written.end(), output) != m_written.end()) {
+            return "refusing to overwrite the output of an earlier input";
+        }
+        if (isBidFile(output)) {
+            return "refusing to overwrite a BID file";
+        }
+        return nullptr;
+    }
+
+    const Options& m_options;
+    std::vector<FileId> m_inputs;
+    std::vector<std::string> m_written;
+};
 
 } // namespace
 
+} // namespace tavo::bidtobmp
+
 int main(int argc, char** argv) {
+    using namespace tavo::bidtobmp;
     Options options;
     if (const auto stop = parseArguments(argc, argv, options)) {
         return *stop;
     }
-    tavo::BidCheck check = tavo::openBidFile(options.input);
-    if (check.outcome == tavo::ConvertOutcome::NotBidFile) {
-        return fail(kExitNotBid, tavo::texts::NotBidFile, options.input);
+    Converter converter(options);
+    bool unreadable = false;
+    bool notBid = false;
+    for (const std::string& input : options.inputs) {
+        const int status = converter.convert(input);
+        unreadable |= status == kExitUnreadable;
+        notBid |= status == kExitNotBid;
     }
-    if (check.outcome != tavo::ConvertOutcome::Accepted) {
-        return fail(kExitUnreadable, tavo::texts::FileNotFound, options.input);
-    }
-    const std::string output = options.output.value_or(defaultOutput(options.input));
-    if (output == "-") {
-        const bool written = tavo::writeBmp(check.bid, options.back, options.fore, STDOUT_FILENO);
-        return written ? kExitOk : fail(kExitUnreadable, "cannot write standard output", "-");
-    }
-    if (sameFile(output, options.input)) {
-        return fail(kExitUnreadable, "refusing to overwrite the input", output);
-    }
-    const bool written = tavo::writeFileAtomically(output, tavo::defaultFileMode(), [&](int fd) {
-        return tavo::writeBmp(check.bid, options.back, options.fore, fd);
-    });
-    if (!written) {
-        return fail(kExitUnreadable, "cannot write the BMP file", output);
-    }
-    return kExitOk;
+    return unreadable ? kExitUnreadable : notBid ? kExitNotBid : kExitOk;
 }

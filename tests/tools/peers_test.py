@@ -114,7 +114,7 @@ def main():
             for pname, colours, back, fore in palettes:
                 bmp = os.path.join(folder, "out.bmp")
                 args = [BIDTOBMP] + (["--back", colours[0], "--fore", colours[1]] if colours else [])
-                subprocess.run(args + [bid, bmp], check=True)
+                subprocess.run(args + ["-o", bmp, bid], check=True)
                 want = expected_pixels(w, h, rows, back, fore)
                 for reader, read in READERS.items():
                     got = read(bmp)
