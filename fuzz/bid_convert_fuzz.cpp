@@ -1,29 +1,21 @@
-// Feeds arbitrary bytes to the BID reader and, when accepted, through the whole conversion.
+// Feeds arbitrary bytes to the BID reader and, when accepted, through the whole conversion;
+// the BMP written must have exactly the size its header states.
 #include "core/bid_convert.h"
+#include "fuzz/fuzz_input.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
-#include <unistd.h>
+#include <sys/stat.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
-        char name[] = "/tmp/tavo-fuzz-XXXXXX";
-        const int fd = ::mkstemp(name);
-        ::close(fd);
-        return std::string(name);
-    }();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0 || ::write(fd, data, size) != ssize_t(size)) {
-        std::abort();
+    using namespace tavo;
+    BidCheck check = checkBidFile(fuzz::memoryFile(data, size));
+    if (check.outcome != ConvertOutcome::Accepted) {
+        return 0;
     }
-    ::close(fd);
-    tavo::BidCheck check = tavo::openBidFile(path);
-    if (check.outcome == tavo::ConvertOutcome::Accepted) {
-        const int sink = ::open("/dev/null", O_WRONLY);
-        tavo::writeBmp(check.bid, 0xFFFFFF, 0, sink);
-        ::close(sink);
-    }
+    const UniqueFd out(::memfd_create("tavo-fuzz-bmp", MFD_CLOEXEC));
+    const bool written = writeBmp(check.bid, 0xFFFFFF, 0, out.get());
+    struct stat info {};
+    fuzz::require(written && ::fstat(out.get(), &info) == 0 &&
+                      std::uint64_t(info.st_size) == check.bid.layout.fileSize,
+                  "the BMP has the size its header gives");
     return 0;
 }

@@ -1,0 +1,144 @@
+// The drawing primitives against the rules of surface.h: every changed pixel lies inside the
+// returned rectangle, shapes drawn twice with an inverting operation give back every pixel,
+// and the flood fill paints exactly what a plain breadth-first fill paints.
+#include "fuzz/fuzz_input.h"
+#include "platform/gdi/surface.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+using namespace tavo;
+using gdi::IntPoint;
+using gdi::IntRect;
+using gdi::Surface;
+
+std::vector<std::uint32_t> pixelsOf(const Surface& s) {
+    std::vector<std::uint32_t> pixels;
+    for (std::int32_t y = 0; y < s.height(); ++y) {
+        pixels.insert(pixels.end(), s.row(y), s.row(y) + s.width());
+    }
+    return pixels;
+}
+
+bool inside(const IntRect& r, std::int32_t x, std::int32_t y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+void requireChangesInside(const std::vector<std::uint32_t>& before, const Surface& after,
+                          const IntRect& touched) {
+    fuzz::require(touched.empty() ||
+                      (touched.x >= 0 && touched.y >= 0 && touched.x + touched.w <= after.width() &&
+                       touched.y + touched.h <= after.height()),
+                  "the touched rectangle lies inside the surface");
+    for (std::int32_t y = 0; y < after.height(); ++y) {
+        for (std::int32_t x = 0; x < after.width(); ++x) {
+            const bool changed =
+                after.pixel(x, y) != before[std::size_t(y) * std::size_t(after.width()) + x];
+            fuzz::require(!changed || inside(touched, x, y),
+                          "every changed pixel lies inside the touched rectangle");
+        }
+    }
+}
+
+// The 4-connected pixels without the boundary colour reachable from start, painted.
+std::vector<std::uint32_t> plainFill(const Surface& s, IntPoint start, std::uint32_t boundary,
+                                     std::uint32_t fill) {
+    std::vector<std::uint32_t> pixels = pixelsOf(s);
+    if (!s.contains(start.x, start.y) || s.pixel(start.x, start.y) == boundary) {
+        return pixels;
+    }
+    const auto at = [&](std::int32_t x, std::int32_t y) {
+        return std::size_t(y) * std::size_t(s.width()) + std::size_t(x);
+    };
+    std::vector<bool> seen(pixels.size());
+    std::deque<IntPoint> queue{start};
+    seen[at(start.x, start.y)] = true;
+    while (!queue.empty()) {
+        const IntPoint p = queue.front();
+        queue.pop_front();
+        pixels[at(p.x, p.y)] = fill;
+        for (const IntPoint n : {IntPoint{p.x - 1, p.y}, IntPoint{p.x + 1, p.y},
+                                 IntPoint{p.x, p.y - 1}, IntPoint{p.x, p.y + 1}}) {
+            if (s.contains(n.x, n.y) && !seen[at(n.x, n.y)] && s.pixel(n.x, n.y) != boundary) {
+                seen[at(n.x, n.y)] = true;
+                queue.push_back(n);
+            }
+        }
+    }
+    return pixels;
+}
+
+enum class Shape { Line, Box, FilledBox, ReplaceFilledBox, Fill };
+
+IntRect draw(Surface& s, Shape shape, IntPoint a, IntPoint b, IntPoint c) {
+    switch (shape) {
+    case Shape::Line:
+        return s.drawLine(a, b);
+    case Shape::Box:
+        return s.drawBox(a, b);
+    case Shape::FilledBox:
+        return s.drawFilledBox(a, b);
+    case Shape::ReplaceFilledBox:
+        return s.replaceFilledBox(a, b, c);
+    case Shape::Fill:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const auto width = in.ConsumeIntegralInRange<std::int32_t>(1, 40);
+    const auto height = in.ConsumeIntegralInRange<std::int32_t>(1, 40);
+    const std::uint32_t colours[] = {0x00FFFFFF, 0, in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF};
+    const auto colour = [&] { return colours[in.ConsumeIntegralInRange(0, 2)]; };
+    Surface surface(width, height, colours[0]);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            surface.setPixel(x, y, colour());
+        }
+    }
+    const auto point = [&] {
+        return IntPoint{in.ConsumeIntegralInRange<std::int32_t>(-8, width + 8),
+                        in.ConsumeIntegralInRange<std::int32_t>(-8, height + 8)};
+    };
+    const gdi::RasterOp ops[] = {gdi::RasterOp::Not, gdi::RasterOp::XorPen,
+                                 gdi::RasterOp::NotXorPen, gdi::RasterOp::CopyPen};
+    while (in.remaining_bytes() > 0) {
+        const auto shape = Shape(in.ConsumeIntegralInRange(0, 4));
+        const gdi::RasterOp op = ops[in.ConsumeIntegralInRange(0, 3)];
+        surface.setRasterOp(op);
+        surface.setPenColour(colour());
+        surface.setFillColour(colour());
+        surface.setPenStyle(in.ConsumeBool() ? gdi::PenStyle::Dotted : gdi::PenStyle::Solid);
+        const IntPoint a = point(), b = point(), c = point();
+        const std::vector<std::uint32_t> before = pixelsOf(surface);
+        if (shape == Shape::Fill) {
+            const std::uint32_t boundary = colour();
+            const auto want = plainFill(surface, a, boundary, surface.fillColour());
+            requireChangesInside(before, surface, surface.floodFill(a, boundary));
+            fuzz::require(pixelsOf(surface) == want, "the flood fill paints a plain fill's pixels");
+            continue;
+        }
+        Surface twoBoxes = surface;
+        requireChangesInside(before, surface, draw(surface, shape, a, b, c));
+        if (shape == Shape::ReplaceFilledBox) {
+            twoBoxes.drawFilledBox(a, b);
+            twoBoxes.drawFilledBox(a, c);
+            fuzz::require(pixelsOf(surface) == pixelsOf(twoBoxes),
+                          "a rubber-band step paints what its two filled boxes paint");
+        }
+        if (op != gdi::RasterOp::CopyPen && shape != Shape::ReplaceFilledBox) {
+            draw(surface, shape, a, b, c);
+            fuzz::require(pixelsOf(surface) == before,
+                          "an inverting shape drawn twice gives back every pixel");
+        }
+    }
+    return 0;
+}
