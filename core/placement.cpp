@@ -32,14 +32,15 @@ PaletteColour colourOr(const std::string& text, PaletteColour fallback) {
     return PaletteColour{std::uint32_t(*number)};
 }
 
-// Cuts one direction of the window to the screen. A window that would not show at all along
-// it (no size left, or wholly before the screen's start) takes the default instead.
+// Cuts one direction of the window to the screen. A window that would not show whole along
+// it (no size left, starting before the screen or past its end, or larger than the screen
+// once cut) takes the first-run placement along it, so that its frame can always be reached.
 void fitToScreen(int& start, int& size, int screenSize) {
     long long length = size;
     if (length + start > screenSize) {
         length = (long long)screenSize - start;
     }
-    if (length <= 0 || length + start <= 0) {
+    if (length <= 0 || start < 0 || start >= screenSize || length > screenSize) {
         start = kPlacementMargin;
         length = (long long)screenSize - kPlacementMargin;
     }

@@ -41,7 +41,8 @@ inline constexpr int kPlacementMargin = 320;
 // window to the screen; without a stored height the window keeps kPlacementMargin from the
 // top-left and is as much short of the screen's size. Values that are not whole numbers, and
 // colours outside 0..0xFFFFFF, count as absent: their defaults are used. A window that would
-// lie wholly off the screen along one direction takes the default placement along it.
+// start off the screen along one direction, or be larger than the screen along it even after
+// the cut, takes the first-run placement along it.
 // The drawing colours become the screen-order forms of the palette colours, so the work
 // surface shows the picture's own colours.
 WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwips screen,

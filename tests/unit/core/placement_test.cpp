@@ -51,7 +51,7 @@ TEST_F(PlacementTest, CutsTheWindowToTheScreen) {
     EXPECT_EQ(stored("WIDTH"), "1220");
 }
 
-TEST_F(PlacementTest, AWindowThatWouldNotShowTakesTheDefaultAlongThatDirection) {
+TEST_F(PlacementTest, AnAxisOffTheScreenOrLargerThanItTakesTheFirstRunPlacement) {
     struct Case {
         const char* profile;
         WindowPlacement expected;
@@ -62,11 +62,29 @@ TEST_F(PlacementTest, AWindowThatWouldNotShowTakesTheDefaultAlongThatDirection) 
         // Wholly above the top edge and beyond the right edge.
         {"TOP=-900\nLEFT=1000\nHEIGHT=400\nWIDTH=500", {320, 320, 400, 680}},
         {"TOP=0\nLEFT=0\nHEIGHT=-5\nWIDTH=0", {320, 320, 400, 680}},
+        // Starting above or left of the screen, where the title bar could not be reached.
+        {"TOP=-50\nLEFT=-1\nHEIGHT=300\nWIDTH=500", {320, 320, 400, 680}},
+        // Larger than the screen once the cut has run from an edge before the screen.
+        {"TOP=-100\nLEFT=10\nHEIGHT=5000\nWIDTH=500", {320, 10, 400, 500}},
+        {"TOP=-1000000000\nLEFT=-1000000000\nHEIGHT=1500000000\nWIDTH=1500000000",
+         {320, 320, 400, 680}},
+        {"TOP=2147483647\nLEFT=2147483647\nHEIGHT=2147483647\nWIDTH=2147483647",
+         {320, 320, 400, 680}},
+        // What fits stays, up to the whole screen and down to one twip.
+        {"TOP=0\nLEFT=0\nHEIGHT=720\nWIDTH=1000", {0, 0, 720, 1000}},
+        {"TOP=719\nLEFT=999\nHEIGHT=9\nWIDTH=1", {719, 999, 1, 1}},
     };
     for (const Case& c : cases) {
         writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
         EXPECT_EQ(restore({1000, 720}), c.expected) << c.profile;
     }
+}
+
+TEST_F(PlacementTest, AnAbsurdProfileIsNotWrittenBackAtExit) {
+    writeProfile("[TAVO]\nTOP=-1000000000\nLEFT=-1000000000\nHEIGHT=1500000000\n"
+                 "WIDTH=1500000000\n");
+    savePlacement(profileSettings(), restore({1000, 720}));
+    EXPECT_EQ(profileText(), "[TAVO]\nTOP=320\nLEFT=320\nHEIGHT=400\nWIDTH=680\n");
 }
 
 TEST_F(PlacementTest, ColoursComeBackOnlyWithAHeightAndABack) {
