@@ -3,7 +3,7 @@
 // What the fuzz targets share: the input as an unnamed in-memory file, so that no target
 // leaves anything in a folder, and a way to stop with a report when a rule is broken.
 
-#include "core/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 #include <cstdint>
 #include <cstdio>
