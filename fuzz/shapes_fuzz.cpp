@@ -72,19 +72,19 @@ std::vector<std::uint32_t> plainFill(const Surface& s, IntPoint start, std::uint
     return pixels;
 }
 
-enum class Shape { Line, Box, FilledBox, ReplaceFilledBox, Fill };
+enum class Step { Line, Box, FilledBox, ReplaceFilledBox, Fill };
 
-IntRect draw(Surface& s, Shape shape, IntPoint a, IntPoint b, IntPoint c) {
-    switch (shape) {
-    case Shape::Line:
-        return s.drawLine(a, b);
-    case Shape::Box:
-        return s.drawBox(a, b);
-    case Shape::FilledBox:
-        return s.drawFilledBox(a, b);
-    case Shape::ReplaceFilledBox:
-        return s.replaceFilledBox(a, b, c);
-    case Shape::Fill:
+IntRect draw(Surface& s, Step step, IntPoint a, IntPoint b, IntPoint c, const gdi::Pen& pen) {
+    switch (step) {
+    case Step::Line:
+        return s.drawLine(a, b, pen);
+    case Step::Box:
+        return s.drawBox(a, b, pen);
+    case Step::FilledBox:
+        return s.drawFilledBox(a, b, pen);
+    case Step::ReplaceFilledBox:
+        return s.replaceFilledBox(a, b, c, pen);
+    case Step::Fill:
         break;
     }
     return {};
@@ -111,31 +111,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const gdi::RasterOp ops[] = {gdi::RasterOp::Not, gdi::RasterOp::XorPen,
                                  gdi::RasterOp::NotXorPen, gdi::RasterOp::CopyPen};
     while (in.remaining_bytes() > 0) {
-        const auto shape = Shape(in.ConsumeIntegralInRange(0, 4));
-        const gdi::RasterOp op = ops[in.ConsumeIntegralInRange(0, 3)];
-        surface.setRasterOp(op);
-        surface.setPenColour(colour());
-        surface.setFillColour(colour());
-        surface.setPenStyle(in.ConsumeBool() ? gdi::PenStyle::Dotted : gdi::PenStyle::Solid);
+        const auto step = Step(in.ConsumeIntegralInRange(0, 4));
+        gdi::Pen pen;
+        pen.op = ops[in.ConsumeIntegralInRange(0, 3)];
+        pen.colour = colour();
+        pen.style = in.ConsumeBool() ? gdi::PenStyle::Dotted : gdi::PenStyle::Solid;
+        const std::uint32_t fill = colour();
         const IntPoint a = point(), b = point(), c = point();
         const std::vector<std::uint32_t> before = pixelsOf(surface);
-        if (shape == Shape::Fill) {
+        if (step == Step::Fill) {
             const std::uint32_t boundary = colour();
-            const auto want = plainFill(surface, a, boundary, surface.fillColour());
-            requireChangesInside(before, surface, surface.floodFill(a, boundary));
+            const auto want = plainFill(surface, a, boundary, fill);
+            requireChangesInside(before, surface, surface.floodFill(a, boundary, fill));
             fuzz::require(pixelsOf(surface) == want, "the flood fill paints a plain fill's pixels");
             continue;
         }
         Surface twoBoxes = surface;
-        requireChangesInside(before, surface, draw(surface, shape, a, b, c));
-        if (shape == Shape::ReplaceFilledBox) {
-            twoBoxes.drawFilledBox(a, b);
-            twoBoxes.drawFilledBox(a, c);
+        requireChangesInside(before, surface, draw(surface, step, a, b, c, pen));
+        if (step == Step::ReplaceFilledBox) {
+            twoBoxes.drawFilledBox(a, b, pen);
+            twoBoxes.drawFilledBox(a, c, pen);
             fuzz::require(pixelsOf(surface) == pixelsOf(twoBoxes),
                           "a rubber-band step paints what its two filled boxes paint");
         }
-        if (op != gdi::RasterOp::CopyPen && shape != Shape::ReplaceFilledBox) {
-            draw(surface, shape, a, b, c);
+        if (pen.op != gdi::RasterOp::CopyPen && step != Step::ReplaceFilledBox) {
+            draw(surface, step, a, b, c, pen);
             fuzz::require(pixelsOf(surface) == before,
                           "an inverting shape drawn twice gives back every pixel");
         }
