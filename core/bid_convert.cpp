@@ -1,6 +1,7 @@
 #include "core/bid_convert.h"
 
 #include "core/temp_bmp.h"
+#include "core/temp_lock.h"
 #include "platform/posix/scratch_file.h"
 
 #include <algorithm>
@@ -207,6 +208,7 @@ ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
     if (!written) {
         return ConvertOutcome::Unreadable;
     }
+    holdTempPictureLock(values.tempPath()); // the new file needs the lock the old one had
     values.PictureWidth = bid.layout.width;
     values.PictureHeight = bid.layout.height;
     if (kept) {

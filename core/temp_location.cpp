@@ -1,5 +1,7 @@
 #include "core/temp_location.h"
 
+#include "core/temp_lock.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -43,8 +45,21 @@ std::string tempFolderFrom(const char* tmp, const char* temp, const char* tmpdir
     return "/tmp/";
 }
 
+std::string absoluteFolder(const std::string& folder, const std::string& currentFolder) {
+    if (folder.empty() || folder.front() == '/' || currentFolder.empty()) {
+        return folder;
+    }
+    return currentFolder + (currentFolder.back() == '/' ? "" : "/") + folder;
+}
+
 std::string tempFolderFromEnvironment() {
-    return tempFolderFrom(std::getenv("TMP"), std::getenv("TEMP"), std::getenv("TMPDIR"));
+    std::string current;
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        current = cwd;
+        std::free(cwd);
+    }
+    return absoluteFolder(
+        tempFolderFrom(std::getenv("TMP"), std::getenv("TEMP"), std::getenv("TMPDIR")), current);
 }
 
 int secondsSinceMidnight() {
@@ -70,13 +85,22 @@ TempFileReservation reserveTempFile(const std::string& folder, int seconds) {
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             ::close(fd);
+            holdTempPictureLock(path);
             return {std::move(name), true};
         }
         if (errno != EEXIST) {
-            break;
+            return {tempFileNameFor(seconds, 0), false};
         }
     }
-    return {tempFileNameFor(seconds, 0), false};
+    // Every lettered name is taken: a name nobody can guess, created the same safe way.
+    std::string path = folder + "~TV" + std::to_string(seconds) + "_XXXXXX.TMP";
+    const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
+    if (fd < 0) {
+        return {tempFileNameFor(seconds, 0), false};
+    }
+    ::close(fd);
+    holdTempPictureLock(path);
+    return {path.substr(folder.size()), true};
 }
 
 } // namespace tavo

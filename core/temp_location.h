@@ -10,8 +10,11 @@ namespace tavo {
 // not given, so the root folder is never chosen for lack of a setting.
 // A null pointer stands for an unset variable.
 std::string tempFolderFrom(const char* tmp, const char* temp, const char* tmpdir);
-// The same from the process environment.
+// The same from the process environment, made absolute from the current folder once (so that
+// a relative TMP such as "." does not follow later changes of folder).
 std::string tempFolderFromEnvironment();
+// folder read from currentFolder when it is relative; an absolute or empty folder as it is.
+std::string absoluteFolder(const std::string& folder, const std::string& currentFolder);
 
 // Whole seconds since the last local midnight (0 ... 86399).
 int secondsSinceMidnight();
@@ -22,7 +25,9 @@ std::string tempFileNameFor(int seconds, int attempt);
 
 // Reserves a temporary file name in folder by creating the file exclusively (owner-only, no
 // link followed), trying the names of tempFileNameFor in turn while they are taken.
-// The file is left empty and closed. When no file can be created (a folder that is missing or
+// When every lettered name is taken, "~TV" + seconds + "_" + 6 unpredictable characters +
+// ".TMP" is created instead. The file is left empty and closed, and this program holds its
+// lock (see temp_lock.h). When no file can be created (a folder that is missing or
 // not writable), the plain name is returned with created false, so that the later write of a
 // picture reports the failure where the user sees it.
 struct TempFileReservation {

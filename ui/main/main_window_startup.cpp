@@ -3,6 +3,7 @@
 #include "ui/main/main_window.h"
 
 #include "core/temp_location.h"
+#include "core/temp_lock.h"
 #include "core/texts.h"
 #include "platform/help/help_file.h"
 #include "platform/picture/mono_bmp.h"
@@ -32,6 +33,7 @@ QString displayPath(const std::string& path) {
 
 void MainWindow::startUp(const QString& argument) {
     m_values.TempFolder = tempFolderFromEnvironment();
+    removeStaleTempFiles(m_values.TempFolder); // left behind by programs that were killed
     m_values.TempFileName = reserveTempFile(m_values.TempFolder, secondsSinceMidnight()).name;
     m_helpFileName = help::programHelpFile();
     restoreWindowSettings();
