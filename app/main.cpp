@@ -1,4 +1,5 @@
 #include "platform/window/fonts.h"
+#include "platform/window/termination_signals.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
@@ -15,6 +16,10 @@ int main(int argc, char* argv[]) {
     arguments.removeFirst();
 
     tavo::MainWindow window;
+    // A signal to end, or the loss of the display, takes the same way out as closing the window.
+    tavo::window::onTerminationSignals(&window,
+                                       [&window](int) { tavo::window::closeEverything(window); });
+    const tavo::window::ExitGuard lostDisplay([&window] { window.endRunOnce(); });
     window.startUp(arguments.join(QLatin1Char(' ')));
     return QApplication::exec();
 }

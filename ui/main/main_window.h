@@ -67,6 +67,9 @@ public:
     void restoreWindowSettings();
     // The menu item End: deletes the temporary picture, stores the placement, ends the program.
     void exitByMenu();
+    // The end of a run (temporary picture deleted, placement stored) unless it has been done:
+    // for a process that ends without its window being closed.
+    void endRunOnce();
 
     // --- viewing (main_window_view.cpp)
     void ZoomPicture(float zoom);
@@ -143,6 +146,7 @@ private:
 
     SharedValues m_values;
     QString m_helpFileName;
+    bool m_runEnded = false; // endRun has run
     MainMenu m_menu;
 
     ClientArea* m_client = nullptr;

@@ -62,7 +62,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::endRunOnce() {
+    if (!m_runEnded) {
+        endRun();
+    }
+}
+
 void MainWindow::endRun() {
+    m_runEnded = true;
     if (!m_values.TempFileName.empty()) {
         ::unlink(m_values.tempPath().c_str()); // gone already is as good
     }

@@ -1,0 +1,102 @@
+#include "platform/window/termination_signals.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace tavo::window {
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+// Only passes the number on: everything else happens in the event loop.
+extern "C" void forwardSignal(int signal) {
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+} // namespace
+
+void onTerminationSignals(QObject* context, std::function<void(int signal)> onSignal) {
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context,
+                     [onSignal = std::move(onSignal)] {
+                         unsigned char byte = 0;
+                         while (::read(g_signalPipe[0], &byte, 1) == 1) {
+                             onSignal(byte);
+                         }
+                     });
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kSignals) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void closeEverything(QWidget& topLevel) {
+    // A modal window may open another (a message over the chooser): close them innermost first.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &topLevel) {
+            break;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+        if (QApplication::activeModalWidget() == modal) {
+            modal->hide();
+        }
+    }
+    topLevel.close();
+    QCoreApplication::exit(0);
+    // A signal during start-up comes before the main loop runs, which exit() cannot reach.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+namespace {
+
+std::function<void()>& exitAction() {
+    static std::function<void()> action;
+    return action;
+}
+
+extern "C" void runExitAction() {
+    if (auto action = std::exchange(exitAction(), nullptr)) {
+        action();
+    }
+}
+
+} // namespace
+
+ExitGuard::ExitGuard(std::function<void()> atExit) {
+    static const bool registered = std::atexit(runExitAction) == 0;
+    if (registered) {
+        exitAction() = std::move(atExit);
+    }
+}
+
+ExitGuard::~ExitGuard() {
+    exitAction() = nullptr;
+}
+
+} // namespace tavo::window

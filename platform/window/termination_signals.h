@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace tavo::window {
+
+// Makes SIGTERM, SIGHUP and SIGINT end the program through its event loop instead of on the
+// spot: onSignal runs from the event loop, with the signal's number, when one arrives, so the
+// program can take its normal way out (the temporary picture deleted, the placement stored).
+// context owns the watcher. Install once, after the application object exists.
+void onTerminationSignals(QObject* context, std::function<void(int signal)> onSignal);
+
+// Closes whatever modal window is open (as its cancel would) and then the window itself, and
+// leaves every running event loop, also the main one if it has not started yet: the way out
+// for a signal.
+void closeEverything(QWidget& topLevel);
+
+// Runs atExit if the process is ended by exit() while the guard lives. Qt's X11 support ends
+// the process that way when it loses the display, without closing any window: this is the
+// program's chance to take its normal way out all the same. One guard at a time.
+class ExitGuard {
+public:
+    explicit ExitGuard(std::function<void()> atExit);
+    ~ExitGuard();
+    ExitGuard(const ExitGuard&) = delete;
+    ExitGuard& operator=(const ExitGuard&) = delete;
+};
+
+} // namespace tavo::window
