@@ -8,6 +8,7 @@
 #include "tools/standard_input.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -90,7 +91,7 @@ public:
         if (const char* refusal = refusalFor(output)) {
             return fail(kExitUnreadable, output, refusal);
         }
-        const bool written = writeFileAtomically(output, defaultFileMode(), [&](int fd) {
+        const bool written = writeOutputFile(output, defaultFileMode(), [&](int fd) {
             return writeBmp(check.bid, m_options.back, m_options.fore, fd);
         });
         if (!written) {
@@ -121,12 +122,26 @@ private:
     std::vector<std::string> m_written;
 };
 
+// An interrupted conversion leaves no half-written file beside its output.
+extern "C" void removePartialAndDie(int signal) {
+    removePartialFile();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void removePartialFileWhenKilled() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+        ::signal(signal, removePartialAndDie);
+    }
+}
+
 } // namespace
 
 } // namespace tavo::bidtobmp
 
 int main(int argc, char** argv) {
     using namespace tavo::bidtobmp;
+    removePartialFileWhenKilled();
     Options options;
     if (const auto stop = parseArguments(argc, argv, options)) {
         return *stop;

@@ -6,15 +6,32 @@
 
 namespace tavo {
 
+// The writer gets the descriptor of the file to fill, positioned at its start, and returns
+// false to give up.
+using FileWriter = std::function<bool(int fd)>;
+
 // Writes a file through a new, unpredictably named file in the same folder that is renamed
 // over the target only when everything was written. A failure leaves the target as it was,
-// and a link at the target's name is replaced, never followed.
-// The writer gets the descriptor of the new file and returns false to give up.
+// and a link at the target's name is replaced, never followed: for the program's own files.
 // mode is applied to the new file (the umask is not consulted for 0600).
-bool writeFileAtomically(const std::string& target, mode_t mode,
-                         const std::function<bool(int fd)>& writer);
+bool writeFileAtomically(const std::string& target, mode_t mode, const FileWriter& writer);
+
+// Writes a file the user named as an output, as a careful command-line tool does:
+//  - an existing character device or FIFO (also one reached through links, such as
+//    /dev/stdout) is written into, never replaced;
+//  - a link is followed to its final target, which is replaced by a new file written beside
+//    it and renamed over it, so the link stays a link;
+//  - a replaced regular file keeps its permission bits, and its owner and group as far as
+//    this user may set them; a new file gets newFileMode;
+//  - anything else that exists (a folder, a block device, a socket) is refused.
+// A failure leaves an existing target as it was.
+bool writeOutputFile(const std::string& target, mode_t newFileMode, const FileWriter& writer);
 
 // The permissions a newly created user file gets: 0666 less the process's umask.
 mode_t defaultFileMode();
+
+// Removes the new file that writeFileAtomically or writeOutputFile is filling, if any.
+// Only async-signal-safe calls: for a signal handler that ends the program.
+void removePartialFile();
 
 } // namespace tavo

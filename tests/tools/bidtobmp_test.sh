@@ -103,6 +103,61 @@ fi
 check "a missing output folder exits 1" \
     test "$(status "$bidtobmp" -o "$dir/no/such/folder/x.bmp" "$dir/pic.bid")" -eq 1
 
+# Outputs that are not plain new files: devices and FIFOs are written into, links followed,
+# a replaced file keeps its mode (and owner and group where this user may set them).
+mkfifo "$dir/fifo"
+cat "$dir/fifo" > "$dir/from-fifo.bmp" &
+"$bidtobmp" -o "$dir/fifo" "$dir/pic.bid"; rc=$?; wait
+check "a FIFO is written into" test $rc -eq 0 -a -p "$dir/fifo"
+check "and its reader gets the picture" cmp -s "$dir/from-fifo.bmp" "$dir/pic.bmp"
+if [ "$(id -u)" -eq 0 ]; then
+    # Never the real /dev as root: a scratch node of the null device.
+    mknod "$dir/null" c 1 3; device=$dir/null
+else
+    device=/dev/null # opened for writing only; this user could not replace it anyway
+fi
+"$bidtobmp" -o "$device" "$dir/pic.bid"; rc=$?
+check "a character device is written into and stays one" test $rc -eq 0 -a -c "$device"
+"$bidtobmp" -o /dev/stdout "$dir/pic.bid" | cat > "$dir/dev-stdout-pipe.bmp"
+check "/dev/stdout on a pipe" cmp -s "$dir/dev-stdout-pipe.bmp" "$dir/pic.bmp"
+"$bidtobmp" -o /dev/stdout "$dir/pic.bid" > "$dir/dev-stdout-file.bmp"
+check "/dev/stdout on a file" cmp -s "$dir/dev-stdout-file.bmp" "$dir/pic.bmp"
+mkdir "$dir/links"; echo old > "$dir/links/real.bmp"; chmod 600 "$dir/links/real.bmp"
+ln -s real.bmp "$dir/links/link.bmp"; ln -s link.bmp "$dir/links/link2.bmp"
+"$bidtobmp" -o "$dir/links/link2.bmp" "$dir/pic.bid"
+check "a chain of links stays links" test -L "$dir/links/link.bmp" -a -L "$dir/links/link2.bmp"
+check "and their target gets the picture" cmp -s "$dir/links/real.bmp" "$dir/pic.bmp"
+check "the target keeps its mode 0600" test "$(stat -c %a "$dir/links/real.bmp")" = 600
+check "no file is left beside it" test "$(ls "$dir/links" | wc -l)" -eq 3
+ln -s nowhere.bmp "$dir/links/dangling.bmp"
+"$bidtobmp" -o "$dir/links/dangling.bmp" "$dir/pic.bid"
+check "a dangling link gets its target made" cmp -s "$dir/links/nowhere.bmp" "$dir/pic.bmp"
+echo old > "$dir/private.bmp"; chmod 640 "$dir/private.bmp"
+[ "$(id -u)" -eq 0 ] && chown 4321:4321 "$dir/private.bmp"
+owner=$(stat -c %u:%g "$dir/private.bmp")
+"$bidtobmp" -o "$dir/private.bmp" "$dir/pic.bid"
+check "a replaced file keeps its mode" test "$(stat -c %a "$dir/private.bmp")" = 640
+check "and its owner and group" test "$(stat -c %u:%g "$dir/private.bmp")" = "$owner"
+mkdir "$dir/a-folder.bmp"
+check "a folder as output exits 1" test "$(status "$bidtobmp" -o "$dir/a-folder.bmp" "$dir/pic.bid")" -eq 1
+
+# An interrupted conversion leaves neither the output nor a partial file behind.
+mkdir "$dir/big"
+bid "$dir/big/huge.bid" '999999999 Bit Image Data' ''
+truncate -s $((32 + 12500 * 9999)) "$dir/big/huge.bid"
+( (ulimit -f 1024; exec "$bidtobmp" -o "$dir/big/limited.bmp" "$dir/big/huge.bid") ) 2>/dev/null; rc=$?
+check "over the file size limit: killed by SIGXFSZ" test $rc -eq $((128 + 25))
+check "over the file size limit: nothing left" test "$(ls "$dir/big")" = huge.bid
+"$bidtobmp" -o "$dir/big/out.bmp" "$dir/big/huge.bid" & pid=$!
+seen=no
+while kill -0 $pid 2>/dev/null; do
+    if compgen -G "$dir/big/out.bmp.*" >/dev/null; then seen=yes; kill -TERM $pid; break; fi
+done
+wait $pid; rc=$?
+check "SIGTERM while writing: the partial file was there" test $seen = yes
+check "SIGTERM while writing: ends by the signal" test $rc -eq $((128 + 15))
+check "SIGTERM while writing: nothing left" test "$(ls "$dir/big")" = huge.bid
+
 # The command line itself.
 cp "$dir/pic.bid" "$dir/-x.bid"
 (cd "$dir" && "$bidtobmp" -- -x.bid); rc=$?
