@@ -129,6 +129,16 @@ std::string_view lineBreakOf(const std::vector<Line>& lines) {
     return "\n";
 }
 
+// What the last line of the file lacks to end like the others before something is added after
+// it: nothing when it ends with a line feed, the feed after a lone carriage return (so that the
+// added line does not join its value), else a whole line break.
+std::string_view missingBreak(std::string_view text, const Line& line, std::string_view lineBreak) {
+    if (line.next > line.begin && text[line.next - 1] == '\n') {
+        return "";
+    }
+    return line.next > line.end ? std::string_view("\n") : lineBreak;
+}
+
 } // namespace
 
 std::optional<std::string> findIniValue(std::string_view text, std::string_view section,
@@ -148,7 +158,7 @@ bool isWritableIniEntry(std::string_view section, std::string_view key, std::str
     const bool keyOk = !key.empty() && trimmed(key) == key && hasNoBreaks(key) &&
                        key.find('=') == std::string_view::npos && key.front() != '[' &&
                        key.front() != ';';
-    return sectionOk && keyOk && hasNoBreaks(value);
+    return sectionOk && keyOk && hasNoBreaks(value) && trimmed(value) == value;
 }
 
 std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
@@ -174,9 +184,7 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     if (found.section) {
         const Line& after = lines[found.lastEntry.value_or(*found.section)];
         result.append(text.substr(0, after.next));
-        if (after.next == after.end) {
-            result.append(lineBreak); // the file ended without a line break
-        }
+        result.append(missingBreak(text, after, lineBreak));
         result.append(entry).append(lineBreak);
         result.append(text.substr(after.next));
         return result;
@@ -185,9 +193,7 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     result.append(text);
     if (!lines.empty()) {
         const Line& last = lines.back();
-        if (last.next == last.end) {
-            result.append(lineBreak);
-        }
+        result.append(missingBreak(text, last, lineBreak));
         if (!trimmed(text.substr(last.begin, last.end - last.begin)).empty()) {
             result.append(lineBreak); // a blank line sets the new section apart
         }

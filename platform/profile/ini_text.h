@@ -17,7 +17,8 @@ std::optional<std::string> findIniValue(std::string_view text, std::string_view 
                                         std::string_view key);
 
 // Whether a section name, key name and value can be written so that they read back unchanged
-// and never break the file into other lines (no line breaks, no NUL, no "=" in a key ...).
+// and never break the file into other lines (no line breaks, no NUL, no "=" in a key, no
+// blanks around a value ...).
 bool isWritableIniEntry(std::string_view section, std::string_view key, std::string_view value);
 
 // text with key set to value in section; every other line stays as it was. An existing key

@@ -113,9 +113,9 @@ bool writeProfileString(const std::string& section, const std::string& key,
         return false;
     }
     const std::string text = withIniValue(file.text, section, key, value);
-    const mode_t mode = file.exists ? file.mode : defaultFileMode();
-    return writeFileAtomically(
-        path, mode, [&text](int fd) { return writeFully(fd, text.data(), text.size()); });
+    // Through a link (as dotfile managers make) to the file it names, keeping its mode.
+    return writeOutputFile(path, defaultFileMode(),
+                           [&text](int fd) { return writeFully(fd, text.data(), text.size()); });
 }
 
 } // namespace tavo::profile

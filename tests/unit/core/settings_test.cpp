@@ -89,6 +89,25 @@ TEST_F(ProfileTest, AWriteThatCannotReachTheFileChangesNothing) {
     }
 }
 
+TEST_F(ProfileTest, AProfileThatIsALinkStaysALinkAndItsTargetIsWritten) {
+    // As dotfile managers keep it: the real file elsewhere, a link at the profile's name.
+    const std::string real = config.path() + "/dotfiles/tavo.ini";
+    std::filesystem::create_directories(config.path() + "/dotfiles");
+    std::filesystem::create_directories(config.path() + "/tavo");
+    test::writeBytes(real, "[TAVO]\nTOP=1\n");
+    ::chmod(real.c_str(), 0640);
+    ASSERT_EQ(::symlink("../dotfiles/tavo.ini", iniPath().c_str()), 0);
+    WriteSetting("TAVO", "TOP", "2");
+    EXPECT_TRUE(std::filesystem::is_symlink(iniPath()));
+    EXPECT_EQ(profileText(), "[TAVO]\nTOP=2\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config.path() + "/dotfiles"),
+                            std::filesystem::directory_iterator()),
+              1); // nothing left beside it
+}
+
 TEST_F(ProfileTest, KeepsAReadOnlyProfileAsItIs) {
     writeProfile("[TAVO]\nTOP=1\n");
     ::chmod(iniPath().c_str(), 0444);

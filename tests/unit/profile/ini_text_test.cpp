@@ -57,6 +57,26 @@ TEST(IniText, AddsAKeyAfterTheLastEntryOfItsSection) {
               "[TAVO]\r\nTOP=1\r\nLEFT=2\r\n");
 }
 
+TEST(IniText, ALastLineEndingInALoneCarriageReturnIsEndedBeforeAnythingIsAdded) {
+    struct Case {
+        const char* text;
+        const char* section;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[TAVO]\nBACK=1\r", "TAVO", "[TAVO]\nBACK=1\r\nFORE=0\n"},
+        {"[TAVO]\r\nBACK=1\r", "TAVO", "[TAVO]\r\nBACK=1\r\nFORE=0\r\n"},
+        {"[A]\nx=1\r", "TAVO", "[A]\nx=1\r\n\n[TAVO]\nFORE=0\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string written = withIniValue(c.text, c.section, "FORE", "0");
+        EXPECT_EQ(written, c.expected) << c.text;
+        EXPECT_EQ(findIniValue(written, c.section, "FORE"), "0") << c.text;
+    }
+    EXPECT_EQ(findIniValue(withIniValue("[TAVO]\nBACK=1\r", "TAVO", "FORE", "0"), "TAVO", "BACK"),
+              "1");
+}
+
 TEST(IniText, AddsAMissingSectionAtTheEnd) {
     EXPECT_EQ(withIniValue("", "TAVO", "TOP", "1"), "[TAVO]\nTOP=1\n");
     EXPECT_EQ(withIniValue("[A]\nx=1", "TAVO", "TOP", "1"), "[A]\nx=1\n\n[TAVO]\nTOP=1\n");
@@ -76,6 +96,9 @@ TEST(IniText, RefusesEntriesThatWouldNotReadBackOrWouldAddLines) {
     EXPECT_FALSE(isWritableIniEntry("TAVO", "[TOP", "1"));
     EXPECT_FALSE(isWritableIniEntry("TA]VO", "TOP", "1"));
     EXPECT_FALSE(isWritableIniEntry("", "TOP", "1"));
+    // Blanks around a value are not part of it when read (found by fuzzing).
+    EXPECT_FALSE(isWritableIniEntry("TAVO", "FORE", " "));
+    EXPECT_FALSE(isWritableIniEntry("TAVO", "FORE", "1\t"));
 }
 
 } // namespace
