@@ -110,11 +110,18 @@ def lost_display():
                              "-nolisten", "tcp", "-auth", "/dev/null"], pass_fds=[write],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
-    display = os.read(read, 32).decode().strip()
+    display = b""
+    while not display.endswith(b"\n"):  # written once the server takes connections
+        piece = os.read(read, 32)
+        if not piece:
+            break
+        display += piece
     os.close(read)
-    run = Run([SAMPLE], {"DISPLAY": ":" + display})
+    run = Run([SAMPLE], {"DISPLAY": ":" + display.decode().strip()})
     run.start()
-    check("lost display: the picture is written", bool(wait_for(run.pictures)))
+    written = wait_for(lambda: run.pictures() or run.process.poll() is not None)
+    if not check("lost display: the picture is written", written and run.pictures() != []):
+        print("display %r, program said: %s" % (display, run.process.stderr.read1(4096)))
     time.sleep(1)  # the window is up and the event loop runs
     xvfb.kill()
     xvfb.wait()
