@@ -1,7 +1,9 @@
 #include "ui/file/open_save_window.h"
 
 #include "core/texts.h"
+#include "platform/window/frame_hints.h"
 #include "platform/window/message_box.h"
+#include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
 #include "ui/file/file_pattern.h"
 
@@ -67,8 +69,7 @@ OpenSaveWindow::OpenSaveWindow(SharedValues& values, FileChooserHooks hooks, Cho
     : QDialog(parent), m_values(values), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("frmOpenSave"));
     setWindowTitle(QString::fromUtf8(texts::ChooserTitle));
-    // A fixed frame with a title only: no system menu, no close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window::useTitleOnlyFrame(*this);
     setModal(true);
 
     buildLayout(purpose);
@@ -176,23 +177,13 @@ void OpenSaveWindow::connectElements() {
 }
 
 void OpenSaveWindow::placeOnScreen() {
-    const QScreen* screen =
-        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    // The outer rectangle, frame included once the window system has given it one.
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + area.width() / 2 - outer.width() / 2,
-         area.y() + area.height() / 2 - outer.height() / 2);
+    window::centreOnScreen(*this);
 }
 
 void OpenSaveWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        placeOnScreen();
+    if (!m_shown) {
+        m_shown = true;
         m_fileList->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -81,7 +81,7 @@ private:
     std::string m_pickedName;
     QString m_pickedText;
     bool m_confirming = false;
-    bool m_placed = false;
+    bool m_shown = false;
 };
 
 } // namespace tavo

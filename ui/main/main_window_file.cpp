@@ -4,6 +4,7 @@
 
 #include "core/placement.h"
 #include "platform/help/help_service.h"
+#include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
 #include "ui/file/file_chooser.h"
 #include "ui/main/work_surface.h"
@@ -39,13 +40,8 @@ void MainWindow::restoreWindowSettings() {
     const QSize screen = window::screenSizeTwips();
     const WindowPlacement placement =
         restoreStartUpSettings(profileSettings(), {screen.width(), screen.height()}, m_values);
-    // The position is the frame's corner and the size the window's own, as Qt sets and reports
-    // them whether or not the window system has framed the window yet: what the exit stores
-    // comes back unchanged.
-    move(window::twipsToPixelsX(*this, placement.left),
-         window::twipsToPixelsY(*this, placement.top));
-    resize(window::twipsToPixelsX(*this, placement.width),
-           window::twipsToPixelsY(*this, placement.height));
+    window::setOuterGeometry(*this,
+                             {placement.left, placement.top, placement.width, placement.height});
     m_bufferPic->setBackColour(m_values.DrawBackColor);
     m_drawing->setForeColour(m_values.DrawForeColor);
     m_drawing->setFillColour(m_values.DrawForeColor);
@@ -73,10 +69,8 @@ void MainWindow::endRun() {
     if (!m_values.TempFileName.empty()) {
         ::unlink(m_values.tempPath().c_str()); // gone already is as good
     }
-    savePlacement(profileSettings(),
-                  {window::pixelsToTwipsY(*this, y()), window::pixelsToTwipsX(*this, x()),
-                   window::pixelsToTwipsY(*this, height()),
-                   window::pixelsToTwipsX(*this, width())});
+    const window::TwipsRect outer = window::outerGeometry(*this);
+    savePlacement(profileSettings(), {outer.top, outer.left, outer.height, outer.width});
 }
 
 std::optional<std::string> MainWindow::droppedBidFile(const QMimeData* mime) const {

@@ -115,12 +115,14 @@ protected:
         }
         return text;
     }
+    // Without a window manager the outer rectangle is the window's own (menu bar included).
     std::string placementOfWindow() const {
         const auto twips = [this](int pixels) {
             return std::to_string(int(std::lround(pixels * 1440.0 / window->logicalDpiX())));
         };
-        return twips(window->y()) + " " + twips(window->x()) + " " + twips(window->height()) + " " +
-               twips(window->width()) + " ";
+        const QRect outer = window->geometry();
+        return twips(outer.y()) + " " + twips(outer.x()) + " " + twips(outer.height()) + " " +
+               twips(outer.width()) + " ";
     }
 
 private:
@@ -216,7 +218,8 @@ TEST_F(MainWindowFileTest, RestoresThePlacementAndTheExitGivesItBackUnchanged) {
     writeProfile("[TAVO]\nTOP=600\nLEFT=900\nHEIGHT=4500\nWIDTH=6000\nBACK=255\nFORE=65280\n");
     window->restoreWindowSettings();
     const double scale = window->logicalDpiX() / 1440.0;
-    EXPECT_EQ(window->pos(), QPoint(int(std::lround(900 * scale)), int(std::lround(600 * scale))));
+    EXPECT_EQ(window->geometry().topLeft(),
+              QPoint(int(std::lround(900 * scale)), int(std::lround(600 * scale))));
     EXPECT_EQ(window->size(),
               QSize(int(std::lround(6000 * scale)), int(std::lround(4500 * scale))));
     EXPECT_EQ(storedPlacement(), "920 1220 4820 6320 ");

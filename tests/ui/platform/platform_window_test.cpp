@@ -1,11 +1,14 @@
 #include "platform/window/busy_cursor.h"
 #include "platform/window/fonts.h"
+#include "platform/window/frame_hints.h"
 #include "platform/window/message_box.h"
+#include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
 #include "tests/support/message_answer.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -69,6 +72,53 @@ TEST(PlatformWindow, MessagesCarryTheProgramTitleUnlessGivenOne) {
     EXPECT_EQ(seen->title, QStringLiteral("TAVO"));
     EXPECT_EQ(seen->icon, QMessageBox::Warning);
     EXPECT_EQ(seen->buttons, 1);
+}
+
+// Without a window manager the outer rectangle is the window's own, before and after showing.
+TEST(PlatformWindow, OuterGeometryComesBackAsSetWithoutAWindowManager) {
+    QWidget topLevel;
+    const window::TwipsRect asked{900, 600, 6000, 4500};
+    window::setOuterGeometry(topLevel, asked);
+    EXPECT_EQ(window::outerGeometry(topLevel), asked);
+    const double scale = topLevel.logicalDpiX() / 1440.0;
+    EXPECT_EQ(topLevel.geometry(),
+              QRect(int(std::lround(900 * scale)), int(std::lround(600 * scale)),
+                    int(std::lround(6000 * scale)), int(std::lround(4500 * scale))));
+    topLevel.show();
+    EXPECT_EQ(window::outerGeometry(topLevel), asked);
+
+    window::moveOuterTo(topLevel, 1500, 300);
+    EXPECT_EQ(window::outerGeometry(topLevel), (window::TwipsRect{1500, 300, 6000, 4500}));
+    window::setOuterSize(topLevel, 3000, 1500);
+    EXPECT_EQ(window::outerGeometry(topLevel), (window::TwipsRect{1500, 300, 3000, 1500}));
+}
+
+TEST(PlatformWindow, CentredWindowsSplitTheScreenEvenly) {
+    QWidget topLevel;
+    topLevel.setFixedSize(401, 203);
+    window::centreOnScreen(topLevel);
+    topLevel.show();
+    const QRect screen = topLevel.screen()->geometry();
+    EXPECT_EQ(topLevel.geometry().topLeft(),
+              QPoint(screen.width() / 2 - 401 / 2, screen.height() / 2 - 203 / 2));
+}
+
+// The window manager's close is refused on a real X server (tests/e2e/frames); the program's
+// own closes still work.
+TEST(PlatformWindow, TitleOnlyDialogOffersNoCloseButClosesByProgram) {
+    QDialog dialog;
+    window::useTitleOnlyFrame(dialog);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    dialog.show();
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.show();
+    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 } // namespace

@@ -1,0 +1,243 @@
+#include "platform/window/outer_geometry.h"
+
+#include "platform/window/twips.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <optional>
+
+namespace tavo::window {
+
+namespace {
+
+// The frame most recently reported for one of our windows: the best guess for a window that
+// has not been framed yet (one window manager frames the windows of one program alike).
+QMargins g_lastFrame;
+
+bool platformDrawsFrames() {
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+// Qt's offscreen platform makes up a frame of its own; without a window manager there is none.
+QMargins reportedFrame(const QWidget& topLevel) {
+    if (!platformDrawsFrames()) {
+        return {};
+    }
+    const QWindow* window = topLevel.windowHandle();
+    return window && window->handle() ? window->frameMargins() : QMargins();
+}
+
+// Whether the window manager has framed the window, so that its frame is what it reports.
+bool frameIsKnown(const QWidget& topLevel) {
+    if (!platformDrawsFrames()) {
+        return true;
+    }
+    const QWindow* window = topLevel.windowHandle();
+    if (!topLevel.isVisible() || !window || !window->handle()) {
+        return false;
+    }
+    return window->isExposed() || !window->frameMargins().isNull();
+}
+
+QRect pixelsOf(const QWidget& widget, const TwipsRect& twips) {
+    return {twipsToPixelsX(widget, twips.left), twipsToPixelsY(widget, twips.top),
+            twipsToPixelsX(widget, twips.width), twipsToPixelsY(widget, twips.height)};
+}
+
+TwipsRect twipsOf(const QWidget& widget, const QRect& pixels) {
+    return {pixelsToTwipsX(widget, pixels.x()), pixelsToTwipsY(widget, pixels.y()),
+            pixelsToTwipsX(widget, pixels.width()), pixelsToTwipsY(widget, pixels.height())};
+}
+
+// The outer rectangle in pixels as it stands, the frame taken as margins.
+QRect outerPixels(const QWidget& topLevel, const QMargins& frame) {
+    const QRect client = topLevel.geometry();
+    if (!topLevel.testAttribute(Qt::WA_WState_Created) || !topLevel.isVisible()) {
+        // Not on screen: the position asked for is the frame's corner already.
+        return {topLevel.pos(), client.size().grownBy(frame)};
+    }
+    return client.marginsAdded(frame);
+}
+
+// Holds what was asked of a window's outer rectangle until the window manager has framed it,
+// and asks again with the real frame as soon as that is known (the window framed, or first
+// shown on the screen).
+class OuterPlacement : public QObject {
+public:
+    explicit OuterPlacement(QWidget& topLevel) : QObject(&topLevel), m_widget(&topLevel) {
+        setObjectName(QStringLiteral("tavo-outer-placement"));
+        topLevel.installEventFilter(this);
+        watchWindow();
+    }
+
+    static OuterPlacement* of(const QWidget& topLevel) {
+        auto* found = topLevel.findChild<OuterPlacement*>(QStringLiteral("tavo-outer-placement"),
+                                                          Qt::FindDirectChildrenOnly);
+        return found && !found->m_done ? found : nullptr;
+    }
+
+    void setLeftTop(int left, int top) {
+        m_left = left;
+        m_top = top;
+        m_centred = false;
+    }
+    void setSize(int width, int height) {
+        m_width = width;
+        m_height = height;
+    }
+    void setCentred() { m_centred = true; }
+
+    // What has been asked for, in twips, the parts not asked for as they stand.
+    TwipsRect asked() const {
+        const TwipsRect now = twipsOf(*m_widget, outerPixels(*m_widget, m_frame));
+        TwipsRect rect{m_left.value_or(now.left), m_top.value_or(now.top),
+                       m_width.value_or(now.width), m_height.value_or(now.height)};
+        if (m_centred) {
+            const QPoint corner = centredCorner(pixelsOf(*m_widget, rect).size());
+            rect.left = pixelsToTwipsX(*m_widget, corner.x());
+            rect.top = pixelsToTwipsY(*m_widget, corner.y());
+        }
+        return rect;
+    }
+
+    void apply() {
+        QWidget& widget = *m_widget;
+        const bool known = frameIsKnown(widget);
+        m_frame = known ? reportedFrame(widget) : g_lastFrame;
+        const QRect target = pixelsOf(widget, asked());
+        QSize client = widget.size();
+        if (m_width) {
+            client.setWidth(std::max(1, target.width() - m_frame.left() - m_frame.right()));
+        }
+        if (m_height) {
+            client.setHeight(std::max(1, target.height() - m_frame.top() - m_frame.bottom()));
+        }
+        const QPoint corner = m_centred ? centredCorner(client.grownBy(m_frame)) : target.topLeft();
+        if (known) {
+            widget.setGeometry(QRect(corner + QPoint(m_frame.left(), m_frame.top()), client));
+            if (!m_frame.isNull()) {
+                g_lastFrame = m_frame;
+            }
+            finish();
+        } else {
+            // Not framed yet: the position is taken as the frame's corner whatever the frame
+            // turns out to be; the size is corrected once the frame is known.
+            widget.resize(client);
+            widget.move(corner);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_done) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Show:
+            watchWindow();
+            break;
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (frameIsKnown(*m_widget) && !m_applying) {
+                m_applying = true;
+                apply();
+                m_applying = false;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watchWindow() {
+        QWindow* window = m_widget->windowHandle();
+        if (window && window != m_window) {
+            if (m_window) {
+                m_window->removeEventFilter(this);
+            }
+            m_window = window;
+            window->installEventFilter(this);
+        }
+    }
+
+    QPoint centredCorner(const QSize& outer) const {
+        const QScreen* screen = m_widget->screen();
+        if (!screen) {
+            return outerPixels(*m_widget, m_frame).topLeft();
+        }
+        const QRect area = screen->geometry();
+        return {area.x() + area.width() / 2 - outer.width() / 2,
+                area.y() + area.height() / 2 - outer.height() / 2};
+    }
+
+    void finish() {
+        m_done = true;
+        m_widget->removeEventFilter(this);
+        if (m_window) {
+            m_window->removeEventFilter(this);
+        }
+        deleteLater();
+    }
+
+    QWidget* m_widget;
+    QPointer<QWindow> m_window;
+    std::optional<int> m_left, m_top, m_width, m_height;
+    bool m_centred = false;
+    QMargins m_frame;
+    bool m_applying = false;
+    bool m_done = false;
+};
+
+OuterPlacement& placementOf(QWidget& topLevel) {
+    OuterPlacement* placement = OuterPlacement::of(topLevel);
+    return placement ? *placement : *new OuterPlacement(topLevel);
+}
+
+} // namespace
+
+TwipsRect outerGeometry(const QWidget& topLevel) {
+    if (const OuterPlacement* pending = OuterPlacement::of(topLevel)) {
+        return pending->asked();
+    }
+    const QMargins frame = frameIsKnown(topLevel) ? reportedFrame(topLevel) : QMargins();
+    return twipsOf(topLevel, outerPixels(topLevel, frame));
+}
+
+void setOuterGeometry(QWidget& topLevel, const TwipsRect& twips) {
+    OuterPlacement& placement = placementOf(topLevel);
+    placement.setLeftTop(twips.left, twips.top);
+    placement.setSize(twips.width, twips.height);
+    placement.apply();
+}
+
+void setOuterSize(QWidget& topLevel, int widthTwips, int heightTwips) {
+    const TwipsRect now = outerGeometry(topLevel);
+    OuterPlacement& placement = placementOf(topLevel);
+    placement.setLeftTop(now.left, now.top);
+    placement.setSize(widthTwips, heightTwips);
+    placement.apply();
+}
+
+void moveOuterTo(QWidget& topLevel, int leftTwips, int topTwips) {
+    OuterPlacement& placement = placementOf(topLevel);
+    placement.setLeftTop(leftTwips, topTwips);
+    placement.apply();
+}
+
+void centreOnScreen(QWidget& topLevel) {
+    OuterPlacement& placement = placementOf(topLevel);
+    placement.setCentred();
+    placement.apply();
+}
+
+} // namespace tavo::window

@@ -1,0 +1,34 @@
+#pragma once
+
+class QWidget;
+
+namespace tavo::window {
+
+// A window's outer rectangle in twips: frame, title bar and menu bar included, the way a
+// window's top, left, height and width are measured throughout the program.
+struct TwipsRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
+};
+
+// The outer rectangle of a top-level window as the window manager framed it. Until the frame
+// is known (the window not yet shown, or shown but not yet framed) the rectangle last asked for
+// through the functions below; where no window manager draws a frame, the window's own.
+TwipsRect outerGeometry(const QWidget& topLevel);
+
+// Places the window so that its outer rectangle is twips. The window manager reports the
+// frame only once the window is mapped, so until then the frame is guessed from the windows
+// framed before; as soon as the real frame is known the window is placed and sized again.
+void setOuterGeometry(QWidget& topLevel, const TwipsRect& twips);
+
+// The outer size, the outer top-left corner kept.
+void setOuterSize(QWidget& topLevel, int widthTwips, int heightTwips);
+
+// The outer top-left corner, the window's size kept.
+void moveOuterTo(QWidget& topLevel, int leftTwips, int topTwips);
+
+// Centres the outer rectangle on the screen: left = screen width / 2 - width / 2, and the same
+// for the top. Done again once the frame is known, since the frame is part of the width.
+void centreOnScreen(QWidget& topLevel);
+
+} // namespace tavo::window
