@@ -1,4 +1,5 @@
 #include "platform/window/fonts.h"
+#include "platform/window/menu_style.h"
 #include "platform/window/termination_signals.h"
 #include "ui/main/main_window.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TAVO"));
     tavo::window::installFontSubstitutions();
+    QApplication::setStyle(new tavo::window::MenuCheckStyle);
 
     // Like the command line of the original platform, everything after the program's name
     // is one argument (a name with blanks needs no quotes).

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -59,8 +60,10 @@ void writeTitleOnlyHints(const QWidget& dialog) {
     xcb_flush(connection);
 }
 
-// Writes the hints before the dialog is mapped (each showing maps it afresh) and refuses the
-// closes that come from outside the program.
+// Writes the hints before the dialog is mapped (each showing maps it afresh) and refuses what
+// a window manager may offer all the same: some (openbox) never take the close and minimize
+// actions away, whatever the hints say. A close from outside is ignored; a minimize is undone
+// at once (which brings back the owner window that was minimized with the dialog).
 class TitleOnlyFrame : public QObject {
 public:
     explicit TitleOnlyFrame(QWidget& dialog) : QObject(&dialog) {}
@@ -73,6 +76,12 @@ protected:
         } else if (event->type() == QEvent::Close && event->spontaneous()) {
             event->ignore();
             return true;
+        } else if (event->type() == QEvent::WindowStateChange &&
+                   dialog->windowState().testFlag(Qt::WindowMinimized)) {
+            QTimer::singleShot(0, dialog, [dialog] {
+                dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+                dialog->activateWindow();
+            });
         }
         return QObject::eventFilter(watched, event);
     }

@@ -74,7 +74,7 @@ std::optional<FolderListing> listFolder(const std::string& folder) {
     return listing;
 }
 
-std::vector<std::string> folderChain(const std::string& folder) {
+std::vector<std::string> folderChain(const std::string& folder, const std::string& root) {
     std::vector<std::string> chain{"/"};
     std::size_t at = 0;
     while ((at = folder.find('/', at + 1)) != std::string::npos) {
@@ -84,6 +84,10 @@ std::vector<std::string> folderChain(const std::string& folder) {
     }
     if (folder.size() > 1 && folder.back() != '/') {
         chain.push_back(folder);
+    }
+    const auto start = std::find(chain.begin(), chain.end(), root);
+    if (start != chain.end()) {
+        chain.erase(chain.begin(), start);
     }
     return chain;
 }

@@ -17,8 +17,9 @@ struct FolderListing {
 // Nothing when the folder cannot be read.
 std::optional<FolderListing> listFolder(const std::string& folder);
 
-// The folders from "/" down to folder, folder included: "/a/b" gives "/", "/a", "/a/b".
-std::vector<std::string> folderChain(const std::string& folder);
+// The folders from root down to folder, folder included: "/a/b" gives "/", "/a", "/a/b", and
+// from the root "/a" it gives "/a", "/a/b". From "/" when folder does not lie in root.
+std::vector<std::string> folderChain(const std::string& folder, const std::string& root = "/");
 
 // The last part of a folder's path; "/" for the root.
 std::string folderName(const std::string& folder);

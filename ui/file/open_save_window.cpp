@@ -167,12 +167,13 @@ void OpenSaveWindow::connectElements() {
         takeSelectedFileName();
         confirm();
     });
-    connect(m_directoryList, &QListWidget::itemActivated, this, &OpenSaveWindow::openFolderItem);
+    // A folder opens on a double-click only: Enter presses "OK" here as everywhere.
+    connect(m_directoryList, &QListWidget::itemDoubleClicked, this,
+            &OpenSaveWindow::openFolderItem);
     connect(m_driveList, &QComboBox::activated, this, &OpenSaveWindow::chooseDrive);
     connect(m_fileMask, &QComboBox::activated, this,
             [this](int index) { setFilePattern(m_fileMask->itemText(index)); });
     m_fileList->installEventFilter(this);
-    m_directoryList->installEventFilter(this);
     m_driveList->installEventFilter(this);
 }
 
@@ -189,14 +190,6 @@ void OpenSaveWindow::showEvent(QShowEvent* event) {
 }
 
 bool OpenSaveWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_directoryList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // Enter opens the highlighted folder here instead of pressing "OK".
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openFolderItem(m_directoryList->currentItem());
-            return true;
-        }
-    }
     if (watched == m_fileList && event->type() == QEvent::KeyPress &&
         m_fileList->selectedItems().isEmpty() && m_fileList->currentItem()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -239,7 +232,7 @@ bool OpenSaveWindow::changeFolder(const std::string& folder) {
     }
     m_folder = *entered;
     m_listing = std::move(*listing);
-    m_driveFolders[volumeOf(m_volumes, m_folder)] = m_folder;
+    rememberFolderOn(volumeOf(m_volumes, m_folder), m_folder);
     showDirectoryList();
     showFileList();
     selectDriveOf(m_folder);
@@ -252,9 +245,8 @@ void OpenSaveWindow::chooseDrive() {
         selectDriveOf(m_folder);
         return;
     }
-    const auto remembered = m_driveFolders.find(root);
-    const bool changed = (remembered != m_driveFolders.end() && changeFolder(remembered->second)) ||
-                         changeFolder(root);
+    const std::string remembered = folderLastShownOn(root);
+    const bool changed = (!remembered.empty() && changeFolder(remembered)) || changeFolder(root);
     if (!changed) {
         QApplication::beep(); // a volume that cannot be read: stay where we were
         selectDriveOf(m_folder);
@@ -276,11 +268,12 @@ void OpenSaveWindow::showDirectoryList() {
     m_directoryList->clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const auto chain = folderChain(m_folder);
+    // The tree of the current volume, from its mount point (named in full) down.
+    const auto chain = folderChain(m_folder, volumeOf(m_volumes, m_folder));
     QListWidgetItem* current = nullptr;
     for (std::size_t depth = 0; depth < chain.size(); ++depth) {
-        current = addPathItem(m_directoryList, openIcon, int(depth), folderName(chain[depth]),
-                              chain[depth]);
+        const std::string label = depth == 0 ? chain[0] : folderName(chain[depth]);
+        current = addPathItem(m_directoryList, openIcon, int(depth), label, chain[depth]);
     }
     for (const std::string& name : m_listing.folders) {
         addPathItem(m_directoryList, closedIcon, int(chain.size()), name,

@@ -7,8 +7,6 @@
 
 #include <QDialog>
 
-#include <map>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -76,7 +74,6 @@ private:
     FolderListing m_listing;
     QString m_pattern;
     std::vector<Volume> m_volumes;
-    std::map<std::string, std::string> m_driveFolders; // the last folder seen on each volume
     // The stored name of the file last picked in the list, for names that are not valid text.
     std::string m_pickedName;
     QString m_pickedText;

@@ -4,6 +4,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <map>
 
 namespace tavo {
 
@@ -17,9 +18,26 @@ bool holds(const std::string& root, const std::string& folder) {
            (folder.size() == root.size() || folder[root.size()] == '/');
 }
 
+std::vector<Volume>& standIns() {
+    static std::vector<Volume> volumes;
+    return volumes;
+}
+
+std::map<std::string, std::string>& foldersShown() {
+    static std::map<std::string, std::string> folders;
+    return folders;
+}
+
 } // namespace
 
+void standInVolumes(std::vector<Volume> volumes) {
+    standIns() = std::move(volumes);
+}
+
 std::vector<Volume> mountedVolumes() {
+    if (!standIns().empty()) {
+        return standIns();
+    }
     std::vector<Volume> volumes{{"/", {}}};
     for (const QStorageInfo& storage : QStorageInfo::mountedVolumes()) {
         if (!storage.isValid() || !storage.isReady()) {
@@ -49,6 +67,15 @@ std::string volumeOf(const std::vector<Volume>& volumes, const std::string& fold
         }
     }
     return best;
+}
+
+void rememberFolderOn(const std::string& root, const std::string& folder) {
+    foldersShown()[root] = folder;
+}
+
+std::string folderLastShownOn(const std::string& root) {
+    const auto found = foldersShown().find(root);
+    return found == foldersShown().end() ? std::string() : found->second;
 }
 
 } // namespace tavo

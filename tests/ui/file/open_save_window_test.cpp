@@ -260,7 +260,25 @@ TEST_F(ChooserTest, OpensAFileDoubleClickedUnderTheBusyPointer) {
     EXPECT_TRUE(std::filesystem::exists(values.tempPath()));
 }
 
-TEST_F(ChooserTest, EnterPressesOkOnceFromTheListAndTheBoxes) {
+// Enter presses "OK" from every element that takes the focus, the directory list included
+// (a folder opens there on a double-click only); each press opens once.
+TEST_F(ChooserTest, EnterPressesOkOnceFromEveryElement) {
+    const char* const elements[] = {"filOpenSave", "dirOpenSave", "drvOpenSave", "FILETEXT",
+                                    "FILEMSK"};
+    int opened = 0;
+    for (const char* name : elements) {
+        open({[name](QWidget& window) {
+            element<QLineEdit>(window, "FILETEXT").setText("pic.bid");
+            QWidget& target = element<QWidget>(window, name);
+            target.setFocus();
+            auto* mask = qobject_cast<QComboBox*>(&target);
+            QTest::keyClick(mask && mask->lineEdit() ? mask->lineEdit() : &target, Qt::Key_Return);
+        }});
+        EXPECT_EQ(values.BidFileName, folder() + "/pic.bid") << name;
+        EXPECT_EQ(presented, ++opened) << name;
+        EXPECT_EQ(currentFolder(), folder()) << name; // no folder was opened on the way
+    }
+
     open({[](QWidget& window) {
         auto& files = element<QListWidget>(window, "filOpenSave");
         QTest::keyClick(&files, Qt::Key_Down); // picks the first file
@@ -268,15 +286,6 @@ TEST_F(ChooserTest, EnterPressesOkOnceFromTheListAndTheBoxes) {
         QTest::keyClick(&files, Qt::Key_Return);
     }});
     EXPECT_EQ(values.BidFileName, folder() + "/OTHER.BID");
-    EXPECT_EQ(presented, 1);
-
-    open({[](QWidget& window) {
-        auto& text = element<QLineEdit>(window, "FILETEXT");
-        QTest::keyClicks(&text, "pic.bid");
-        QTest::keyClick(&text, Qt::Key_Return);
-    }});
-    EXPECT_EQ(values.BidFileName, folder() + "/pic.bid");
-    EXPECT_EQ(presented, 2);
 
     MessageSeen seen;
     open({[](QWidget& window) {
@@ -287,7 +296,54 @@ TEST_F(ChooserTest, EnterPressesOkOnceFromTheListAndTheBoxes) {
           },
           answer(seen)});
     expectNotFound(seen); // "OK" with an empty name
-    EXPECT_EQ(presented, 2);
+}
+
+// Each volume keeps the folder last shown on it for the rest of the run, and the directory
+// list shows the current volume's tree from its mount point.
+TEST_F(ChooserTest, VolumesKeepTheirFolderAcrossShowings) {
+    test::TempDir other; // stands in for a volume mounted there
+    const std::string shm = *enterFolder(other.path());
+    ASSERT_EQ(::chdir(folder().c_str()), 0);
+    const std::string made = shm + "/pictures";
+    std::filesystem::create_directories(made + "/deeper");
+    standInVolumes({{"/", {}}, {shm, {}}});
+    const auto chooseVolume = [](QWidget& window, const std::string& root) {
+        auto& drives = element<QComboBox>(window, "drvOpenSave");
+        const int index = drives.findData(QByteArray::fromStdString(root));
+        ASSERT_GE(index, 0);
+        drives.setCurrentIndex(index);
+        emit drives.activated(index);
+    };
+    const auto openFolder = [](QWidget& window, const QString& name) {
+        auto& folders = element<QListWidget>(window, "dirOpenSave");
+        emit folders.itemDoubleClicked(itemNamed(folders, name));
+    };
+    // On the root volume in the test's folder; over to the other volume, into a folder there.
+    open({[&](QWidget& window) {
+        chooseVolume(window, shm);
+        EXPECT_EQ(static_cast<OpenSaveWindow&>(window).folder(), shm);
+        openFolder(window, QString::fromStdString(folderName(made)));
+        openFolder(window, "deeper");
+        auto& folders = element<QListWidget>(window, "dirOpenSave");
+        EXPECT_EQ(itemTexts(folders),
+                  QStringList({QString::fromStdString(shm),
+                               QString::fromStdString(folderName(made)), "deeper"}));
+        pressCancel(window);
+    }});
+    // The next showing starts there; the root volume takes us back to the test's folder, and
+    // the other volume back to the folder left on it.
+    open({[&](QWidget& window) {
+        auto& chooser = static_cast<OpenSaveWindow&>(window);
+        EXPECT_EQ(chooser.folder(), made + "/deeper");
+        chooseVolume(window, "/");
+        EXPECT_EQ(chooser.folder(), folder());
+        EXPECT_EQ(element<QListWidget>(window, "dirOpenSave").item(0)->text().trimmed(), "/");
+        chooseVolume(window, shm);
+        EXPECT_EQ(chooser.folder(), made + "/deeper");
+        chooseVolume(window, "/");
+        pressCancel(window);
+    }});
+    standInVolumes({});
 }
 
 TEST_F(ChooserTest, EveryFailureShowsNotFoundAndEmptiesTheName) {
@@ -370,9 +426,9 @@ TEST_F(ChooserTest, CancelChangesNothing) {
 TEST_F(ChooserTest, TheNextShowingStartsWhereTheLastEnded) {
     open({[](QWidget& window) {
         auto& folders = element<QListWidget>(window, "dirOpenSave");
-        folders.setCurrentItem(itemNamed(folders, "sub"));
-        QTest::keyClick(&folders, Qt::Key_Return); // opens the folder, does not press "OK"
-        EXPECT_TRUE(window.isVisible());
+        const QPoint sub = folders.visualItemRect(itemNamed(folders, "sub")).center();
+        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, sub);
+        QTest::mouseDClick(folders.viewport(), Qt::LeftButton, {}, sub);
         EXPECT_EQ(itemTexts(element<QListWidget>(window, "filOpenSave")),
                   QStringList({"inner.bid"}));
         pressCancel(window);
@@ -399,7 +455,7 @@ TEST_F(ChooserTest, AFolderThatCannotBeReadKeepsThePreviousOne) {
         auto& folders = element<QListWidget>(window, "dirOpenSave");
         QListWidgetItem* item = itemNamed(folders, "vanishing");
         std::filesystem::remove(browse.file("vanishing"));
-        emit folders.itemActivated(item);
+        emit folders.itemDoubleClicked(item);
         EXPECT_EQ(static_cast<OpenSaveWindow&>(window).folder(), folder());
         EXPECT_EQ(currentFolder(), folder());
         EXPECT_EQ(itemTexts(element<QListWidget>(window, "filOpenSave")),

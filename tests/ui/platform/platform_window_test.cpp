@@ -1,6 +1,7 @@
 #include "platform/window/busy_cursor.h"
 #include "platform/window/fonts.h"
 #include "platform/window/frame_hints.h"
+#include "platform/window/menu_style.h"
 #include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
@@ -12,7 +13,9 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,37 @@ TEST(PlatformWindow, TitleOnlyDialogOffersNoCloseButClosesByProgram) {
     dialog.show();
     EXPECT_TRUE(dialog.close());
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// The pixels of each item of a menu with three items of the same text: one that can carry a
+// check mark but does not, one that cannot, and one that carries it (below a first item, so
+// that none of them touches the menu's frame).
+std::vector<QImage> menuItemPixels(QStyle& style) {
+    QMenu menu;
+    menu.setStyle(&style);
+    menu.addAction(QStringLiteral("表示色(&C)"));
+    QAction* unmarked = menu.addAction(QStringLiteral("ライン(&L)"));
+    unmarked->setCheckable(true);
+    QAction* plain = menu.addAction(QStringLiteral("ライン(&L)"));
+    QAction* marked = menu.addAction(QStringLiteral("ライン(&L)"));
+    marked->setCheckable(true);
+    marked->setChecked(true);
+    const QImage all = menu.grab().toImage();
+    std::vector<QImage> items;
+    for (QAction* action : {unmarked, plain, marked}) {
+        items.push_back(all.copy(menu.actionGeometry(action)));
+    }
+    return items;
+}
+
+TEST(PlatformWindow, MenuItemsShowNothingBesideThemUntilTheyCarryTheirCheckMark) {
+    window::MenuCheckStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    const auto items = menuItemPixels(style);
+    EXPECT_EQ(items[0], items[1]);
+    EXPECT_NE(items[2], items[1]);
+    // The platform's style alone draws an empty box beside the first.
+    std::unique_ptr<QStyle> platform(QStyleFactory::create(QStringLiteral("Fusion")));
+    EXPECT_NE(menuItemPixels(*platform)[0], items[1]);
 }
 
 } // namespace
