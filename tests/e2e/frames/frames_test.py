@@ -8,11 +8,13 @@ import io
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageOps
+import numpy
+from PIL import Image, ImageDraw, ImageOps
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
@@ -174,6 +176,100 @@ def first_run(tmp):
         prog.kill()
 
 
+def client_origin(window_id, picture):
+    """Where the client area's top-left corner lies on the screen, found as the place below
+    the menu bar where the unscrolled picture starts; with a screenshot of that moment."""
+    x, y, _, _, _ = client_rect(window_id)
+    corner = picture.crop((0, 0, 200, 60)).tobytes()
+
+    def found():
+        s = screen()
+        top = next((t for t in range(60)
+                    if s and s.crop((x, y + t, x + 200, y + t + 60)).tobytes() == corner), None)
+        return (x, y + top) if top is not None else None
+
+    return wait_for(found)
+
+
+def shows(origin, expected):
+    """True once the screen shows expected at the client area's origin."""
+    box = (origin[0], origin[1], origin[0] + expected.width, origin[1] + expected.height)
+    want = expected.tobytes()
+    return wait_for(lambda: (lambda s: s is not None and s.crop(box).tobytes() == want)(screen()))
+
+
+def stretched(picture, factor):
+    """The picture stretched by factor as the zoom draws it in one piece: the factor in
+    single precision, the sizes rounded; reducing ANDs the colours of the source pixels that
+    fall on one pixel (black wins), enlarging repeats them."""
+    z = struct.unpack("f", struct.pack("f", factor))[0]
+    width, height = round(picture.width * z), round(picture.height * z)
+    black = numpy.asarray(picture.convert("L")) == 0
+    # Prefix sums: the number of black pixels in any block of the source in one step.
+    sums = numpy.zeros((black.shape[0] + 1, black.shape[1] + 1), dtype=numpy.int64)
+    sums[1:, 1:] = black.cumsum(0).cumsum(1)
+
+    def spans(count, source):
+        starts = [i * source // count for i in range(count)]
+        ends = [max(a + 1, (i + 1) * source // count) for i, a in enumerate(starts)]
+        return numpy.array(starts), numpy.array(ends)
+
+    x0, x1 = spans(width, picture.width)
+    y0, y1 = spans(height, picture.height)
+    inside = (sums[numpy.ix_(y1, x1)] - sums[numpy.ix_(y0, x1)] - sums[numpy.ix_(y1, x0)] +
+              sums[numpy.ix_(y0, x0)])
+    return Image.fromarray(numpy.where(inside > 0, 0, 255).astype(numpy.uint8)).convert("RGB")
+
+
+def zoom_and_draw(tmp):
+    """The zoom keys on screen against a model of the stretch, then a line and a box dragged
+    with the mouse in edit mode against a model of the shapes."""
+    path = os.path.join(tmp, "small.bid")
+    picture = write_bid(path, 400, 300, 2)
+    prog = start([path], tmp, tmp)
+    try:
+        main = window_titled(lambda t: t.startswith("TAVO - ") and "small.bid" in t)
+        origin = main and client_origin(main[0], picture)
+        if not check("zoom: the picture is shown", origin):
+            prog.explain()
+            return
+        for key, factor in (("F2", 0.5), ("F3", 0.33), ("F4", 0.25), ("F5", 0.67), ("F6", 2),
+                            ("F2", 0.5)):
+            keys(main[0], key)
+            check("zoom: %s shows the picture stretched by %s" % (key, factor),
+                  shows(origin, stretched(picture, factor)))
+        keys(main[0], "ctrl+a")
+        check("zoom: Ctrl+A shows the picture at its natural size", shows(origin, picture))
+
+        expected = picture.copy()
+        pen = ImageDraw.Draw(expected)
+        keys(main[0], "ctrl+e", "ctrl+l")
+        drag(origin, (40, 40), (340, 140))
+        # Slope 1/3: the ideal line never passes midway between two pixels.
+        for x in range(40, 341):
+            expected.putpixel((x, round(40 + (x - 40) / 3)), (0, 0, 0))
+        check("edit mode: a line dragged with the mouse, both end points included",
+              shows(origin, expected))
+        keys(main[0], "alt+p", "b")  # the tool menu's box item
+        drag(origin, (260, 250), (60, 180))
+        pen.rectangle((60, 180, 260, 250), outline=(0, 0, 0))
+        check("edit mode: a box dragged with the mouse, the rubber bands gone",
+              shows(origin, expected))
+        prog.close_window(main[0])
+    finally:
+        prog.kill()
+
+
+def drag(origin, start, end):
+    """Presses the left button at start (client pixels), moves by way of two points, and
+    lets go at end."""
+    at = lambda p: [str(origin[0] + p[0]), str(origin[1] + p[1])]
+    middle = ((start[0] + end[0]) // 2, start[1] + 7)
+    subprocess.run(["xdotool", "mousemove", "--sync"] + at(start) + ["mousedown", "1"] +
+                   ["mousemove", "--sync"] + at(middle) + ["mousemove", "--sync"] + at(end) +
+                   ["mouseup", "1"], check=True)
+
+
 def chooser(tmp):
     """Without a file the chooser comes up at once: a dialog with a title only, centred on
     the screen, that ignores the window manager's close and minimize and closes through
@@ -253,6 +349,7 @@ def main():
             sys.exit("missing " + tool)
     with tempfile.TemporaryDirectory() as tmp:
         first_run(tmp)
+        zoom_and_draw(tmp)
         chooser(tmp)
     print("%d passed, %d failed" % (results["passed"], results["failed"]))
     return 1 if results["failed"] else 0
