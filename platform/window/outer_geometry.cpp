@@ -16,9 +16,27 @@ namespace tavo::window {
 
 namespace {
 
-// The frame most recently reported for one of our windows: the best guess for a window that
-// has not been framed yet (one window manager frames the windows of one program alike).
-QMargins g_lastFrame;
+// The frames most recently reported for our windows: the best guess for a window that has not
+// been framed yet. One window manager frames the windows of one program alike, except that a
+// window of fixed size may get no resize handle, so the two kinds are kept apart.
+struct FrameGuesses {
+    std::optional<QMargins> sizable, fixed;
+};
+FrameGuesses g_frames;
+
+bool hasFixedSize(const QWidget& topLevel) {
+    return topLevel.minimumSize() == topLevel.maximumSize();
+}
+
+QMargins guessedFrame(const QWidget& topLevel) {
+    const auto& same = hasFixedSize(topLevel) ? g_frames.fixed : g_frames.sizable;
+    const auto& other = hasFixedSize(topLevel) ? g_frames.sizable : g_frames.fixed;
+    return same.value_or(other.value_or(QMargins()));
+}
+
+void rememberFrame(const QWidget& topLevel, const QMargins& frame) {
+    (hasFixedSize(topLevel) ? g_frames.fixed : g_frames.sizable) = frame;
+}
 
 bool platformDrawsFrames() {
     const QString name = QGuiApplication::platformName();
@@ -110,7 +128,7 @@ public:
     void apply() {
         QWidget& widget = *m_widget;
         const bool known = frameIsKnown(widget);
-        m_frame = known ? reportedFrame(widget) : g_lastFrame;
+        m_frame = known ? reportedFrame(widget) : guessedFrame(widget);
         const QRect target = pixelsOf(widget, asked());
         QSize client = widget.size();
         if (m_width) {
@@ -123,7 +141,7 @@ public:
         if (known) {
             widget.setGeometry(QRect(corner + QPoint(m_frame.left(), m_frame.top()), client));
             if (!m_frame.isNull()) {
-                g_lastFrame = m_frame;
+                rememberFrame(widget, m_frame);
             }
             finish();
         } else {
