@@ -21,5 +21,7 @@ inline constexpr char SaveChooserTitle[] = "ファイルセーブ";
 inline constexpr char NotBidFile[] = "BIDﾌｧｲﾙではありません";
 // A file that cannot be read (missing, cut short) or written.
 inline constexpr char FileNotFound[] = "ファイルが見つかりません！";
+// A command whose picture-sized memory cannot be had.
+inline constexpr char OutOfMemory[] = "メモリが足りません";
 
 } // namespace tavo::texts

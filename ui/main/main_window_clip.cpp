@@ -12,9 +12,12 @@ namespace tavo {
 
 void MainWindow::toggleClipMode() {
     if (!m_menu.BIDCUT->isChecked()) {
+        // The frame is drawn on the work surface's pixels: without memory for them clip mode
+        // stays off.
+        m_bufferPic->setPicture(m_image1->picture());
+        m_bufferPic->makeDrawingPixels();
         menu_state::clipModeOn(m_menu);
         m_bufferPic->move(0, 0);
-        m_bufferPic->setPicture(m_image1->picture());
         m_image1->hide();
         m_bufferPic->show();
         return;

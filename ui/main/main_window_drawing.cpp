@@ -3,6 +3,8 @@
 // tool items.
 #include "ui/main/main_window.h"
 
+#include "ui/main/memory_guard.h"
+
 #include "ui/main/drawing_machine.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_widgets.h"
@@ -14,15 +16,20 @@ namespace tavo {
 
 void MainWindow::connectDrawing() {
     m_drawing = std::make_unique<drawing::DrawingMachine>(m_values, *m_bufferPic);
-    connect(m_menu.PAINT, &QAction::triggered, this, &MainWindow::toggleEditMode);
+    connect(m_menu.PAINT, &QAction::triggered, this, guarded(this, [this] { toggleEditMode(); }));
     for (QAction* tool : {m_menu.MNULINE, m_menu.MNUBOX, m_menu.MNUPNT}) {
         connect(tool, &QAction::triggered, this, [this, tool] { chooseTool(*tool); });
     }
-    connect(m_menu.BIDCUT, &QAction::triggered, this, &MainWindow::toggleClipMode);
+    connect(m_menu.BIDCUT, &QAction::triggered, this, guarded(this, [this] { toggleClipMode(); }));
     connect(m_bufferPic, &WorkSurface::mousePressed, this, &MainWindow::pressOnWorkSurface);
-    connect(m_bufferPic, &WorkSurface::mouseMoved, this, &MainWindow::dragOnWorkSurface);
-    connect(m_bufferPic, &WorkSurface::mouseReleased, this, &MainWindow::releaseOnWorkSurface);
-    connect(m_bufferPic, &WorkSurface::doubleClicked, this, &MainWindow::doubleClickOnWorkSurface);
+    connect(
+        m_bufferPic, &WorkSurface::mouseMoved, this,
+        guarded(this, [this](int button, float x, float y) { dragOnWorkSurface(button, x, y); }));
+    connect(m_bufferPic, &WorkSurface::mouseReleased, this,
+            guarded(this,
+                    [this](int button, float x, float y) { releaseOnWorkSurface(button, x, y); }));
+    connect(m_bufferPic, &WorkSurface::doubleClicked, this,
+            guarded(this, [this] { doubleClickOnWorkSurface(); }));
 }
 
 drawing::Tool MainWindow::checkedTool() const {
@@ -51,8 +58,10 @@ void MainWindow::toggleEditMode() {
 }
 
 void MainWindow::editModeOn() {
-    menu_state::editModeOn(m_menu);
+    // The pixels to draw on first: without memory for them edit mode stays off.
     m_bufferPic->setPicture(m_image1->picture());
+    m_bufferPic->makeDrawingPixels();
+    menu_state::editModeOn(m_menu);
     // The scroll bars keep their values: the surface falls back in step at their next change.
     m_bufferPic->move(0, 0);
     m_bufferPic->show();

@@ -2,6 +2,8 @@
 // menu bar, and the connections of the viewing events.
 #include "ui/main/main_window.h"
 
+#include "ui/main/memory_guard.h"
+
 #include "core/texts.h"
 #include "platform/window/help_context.h"
 #include "platform/window/twips.h"
@@ -131,13 +133,15 @@ void MainWindow::connectViewing() {
     connect(m_vScroll1, &QScrollBar::valueChanged, this, &MainWindow::scrollVertically);
     connect(m_btnNul, &QPushButton::clicked, this, &MainWindow::toggleHiddenPicture);
 
-    connect(m_menu.BIEWSTD, &QAction::triggered, this, &MainWindow::showStandardView);
+    connect(m_menu.BIEWSTD, &QAction::triggered, this,
+            guarded(this, [this] { showStandardView(); }));
     const std::pair<QAction*, float> factors[] = {
         {m_menu.BAI1_4, 0.25f},  {m_menu.BAI1_3, 0.33f}, {m_menu.BAI1_2, 0.5f},
         {m_menu.BAI1_15, 0.67f}, {m_menu.BAI2, 2.0f},
     };
     for (const auto& [action, factor] : factors) {
-        connect(action, &QAction::triggered, this, [this, zoom = factor] { ZoomPicture(zoom); });
+        connect(action, &QAction::triggered, this,
+                guarded(this, [this, zoom = factor] { ZoomPicture(zoom); }));
     }
 }
 

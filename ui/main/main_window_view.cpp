@@ -97,6 +97,13 @@ void MainWindow::ZoomPicture(float zoom) {
     const std::int32_t height = m_values.PictureHeight;
     const double zoomedWidth = view::zoomedExtent(width, zoom);
     const double zoomedHeight = view::zoomedExtent(height, zoom);
+    // What takes memory comes first: a zoom refused for want of it changes nothing.
+    const auto& picture = m_image1->picture();
+    std::shared_ptr<const gdi::MonoBitmap> bitmap;
+    if (picture) {
+        bitmap = std::shared_ptr<const gdi::MonoBitmap>(picture, &picture->bitmap);
+    }
+    gdi::ZoomView zoomView(std::move(bitmap), clientWidth(), clientHeight(), zoom);
 
     m_bufferPic->setPicture(m_image1->picture());
     m_image1->hide();
@@ -107,13 +114,7 @@ void MainWindow::ZoomPicture(float zoom) {
     // the copy that writes it last; the work surface is left where the last tile brought it.
     const gdi::ZoomTile last = gdi::zoomTile(plan, width, height, zoom, plan.columns, plan.rows);
     m_bufferPic->move(-last.src.x, -last.src.y);
-    const auto& picture = m_image1->picture();
-    std::shared_ptr<const gdi::MonoBitmap> bitmap;
-    if (picture) {
-        bitmap = std::shared_ptr<const gdi::MonoBitmap>(picture, &picture->bitmap);
-    }
-    m_tmpPic->setView(gdi::ZoomView(std::move(bitmap), clientWidth(), clientHeight(), zoom),
-                      picture ? picture->backColour : 0x00FFFFFFu,
+    m_tmpPic->setView(std::move(zoomView), picture ? picture->backColour : 0x00FFFFFFu,
                       picture ? picture->foreColour : 0u);
     m_tmpPic->show();
     m_bufferPic->hide();

@@ -58,20 +58,28 @@ void WorkSurface::setBackColour(ScreenColour colour) {
     setEmptyColour(QColor::fromRgb(toPalette(m_back).value | kOpaque));
 }
 
+void WorkSurface::makeDrawingPixels() {
+    if (!m_pixels.isNull()) {
+        return;
+    }
+    const auto& shown = picture();
+    if (shown && !shown->bitmap.empty()) {
+        // The picture keeps its colours in palette order, the surface in screen order.
+        m_pixels =
+            gdi::Surface::fromMono(shown->bitmap, toScreen(PaletteColour{shown->backColour}).value,
+                                   toScreen(PaletteColour{shown->foreColour}).value);
+    } else {
+        m_pixels = gdi::Surface(width(), height(), m_back.value);
+    }
+    update();
+}
+
 gdi::Surface* WorkSurface::drawingPixels() {
     if (!m_pixels.isNull()) {
         return &m_pixels;
     }
     try {
-        const auto& shown = picture();
-        if (shown && !shown->bitmap.empty()) {
-            // The picture keeps its colours in palette order, the surface in screen order.
-            m_pixels = gdi::Surface::fromMono(shown->bitmap,
-                                              toScreen(PaletteColour{shown->backColour}).value,
-                                              toScreen(PaletteColour{shown->foreColour}).value);
-        } else {
-            m_pixels = gdi::Surface(width(), height(), m_back.value);
-        }
+        makeDrawingPixels();
     } catch (const std::bad_alloc&) {
         // A picture too large for a 32-bit copy stays on show; there is just nothing to draw on.
         m_pixels = gdi::Surface{};

@@ -52,6 +52,9 @@ public:
     // The pixels drawn on, made from the picture if there are none yet; null when there is
     // nothing to draw on (no picture and no size) or no memory for it.
     gdi::Surface* drawingPixels();
+    // The same for a command that cannot go on without them: std::bad_alloc when there is no
+    // memory for them.
+    void makeDrawingPixels();
     // The retained image as it is now; null when nothing has needed pixels yet.
     const gdi::Surface* retainedImage() const { return m_pixels.isNull() ? nullptr : &m_pixels; }
 
