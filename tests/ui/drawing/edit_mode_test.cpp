@@ -1,9 +1,9 @@
-#include "tests/ui/drawing/drawing_fixture.h"
+#include "tests/ui/main/window_fixture.h"
 
 namespace tavo::test {
 namespace {
 
-class EditModeTest : public DrawingTest {
+class EditModeTest : public WindowTest {
 protected:
     bool enabled(const char* name) const { return action(name)->isEnabled(); }
     bool menuEnabled(const char* name) const {
@@ -79,15 +79,15 @@ TEST_F(EditModeTest, ToolCommandsMoveTheCheckMarkAndTheCheckedToolAgainLeavesNon
 // Palette colours keep blue in the low byte, the work surface red: a picture in colours with
 // three different bytes shows whether they were turned round on the way.
 TEST_F(EditModeTest, WorkSurfaceHoldsThePictureInItsOwnColours) {
-    startOn(bidOf(64, 40, [](int x, int) { return x >= 32; }));
+    startOn(bidPicture(64, 40, [](int x, int) { return x >= 32; }));
     recolour(0x00204060, 0x00A0C0E0);
     enterEditMode();
     const gdi::Surface image = pixels();
     ASSERT_EQ(image.width(), 64);
     EXPECT_EQ(image.pixel(3, 5), 0x00604020u);
     EXPECT_EQ(image.pixel(40, 5), 0x00E0C0A0u);
-    EXPECT_EQ(painted({3, 5}), 0x204060u);
-    EXPECT_EQ(painted({40, 5}), 0xA0C0E0u);
+    EXPECT_EQ(paintedPixel(*surface(), 3, 5), 0x204060u);
+    EXPECT_EQ(paintedPixel(*surface(), 40, 5), 0xA0C0E0u);
 }
 
 TEST_F(EditModeTest, DrawingsVanishOnLeavingAndDoNotComeBack) {
@@ -102,7 +102,7 @@ TEST_F(EditModeTest, DrawingsVanishOnLeavingAndDoNotComeBack) {
     EXPECT_EQ(surface()->retainedImage(), nullptr);
     enterEditMode();
     EXPECT_TRUE(samePixels(pixels(), original));
-    EXPECT_EQ(painted({2, 2}), 0xFFFFFFu);
+    EXPECT_EQ(paintedPixel(*surface(), 2, 2), 0xFFFFFFu);
 }
 
 TEST_F(EditModeTest, AfterScrollingTheSurfaceStartsAtTheOriginAndFollowsTheNextBarChange) {

@@ -1,4 +1,4 @@
-#include "tests/ui/drawing/drawing_fixture.h"
+#include "tests/ui/main/window_fixture.h"
 
 #include <QPaintEvent>
 
@@ -26,11 +26,11 @@ void paint(gdi::Surface& surface, Shape shape, gdi::IntPoint a, gdi::IntPoint b,
 }
 
 // A 64 x 48 picture in stripes of 4 pixels, so that every shape crosses both colours.
-class MouseTest : public DrawingTest {
+class MouseTest : public WindowTest {
 protected:
     void SetUp() override {
-        DrawingTest::SetUp();
-        startOn(bidOf(64, 48, [](int x, int y) { return (x / 4 + y / 4) % 2 == 0; }));
+        WindowTest::SetUp();
+        startOn(bidPicture(64, 48, [](int x, int y) { return (x / 4 + y / 4) % 2 == 0; }));
         values().DrawForeColor = ScreenColour{kRed};
     }
 
@@ -76,7 +76,7 @@ TEST_F(MouseTest, RubberBandFollowsTheDragAndTheFinalShapeEndsAtTheRelease) {
         EXPECT_TRUE(samePixels(pixels(), expected));
         EXPECT_EQ(values().EndX, 40.0f) << "a release leaves the drag point";
         EXPECT_EQ(window->drawingMachine().pen().op, RasterOp::XorPen);
-        EXPECT_EQ(painted({45, 33}), 0xFF0000u);
+        EXPECT_EQ(paintedPixel(*surface(), 45, 33), 0xFF0000u);
         leaveEditMode();
     }
 }
@@ -192,7 +192,7 @@ TEST_F(MouseTest, DoubleClickInsideAClosedOutlineFillsExactlyThatRegion) {
     EXPECT_TRUE(samePixels(pixels(), expected));
     EXPECT_TRUE(checked("MNUPNT"));
     EXPECT_TRUE(checked("PAINT"));
-    EXPECT_EQ(painted({20, 15}), 0xFF0000u);
+    EXPECT_EQ(paintedPixel(*surface(), 20, 15), 0xFF0000u);
 }
 
 TEST_F(MouseTest, DoubleClickEndsTheLineAndBoxToolsWithoutDrawing) {
@@ -259,7 +259,7 @@ TEST_F(MouseTest, ShapeBeforeTheFirstDragIsInThePicturesForegroundColour) {
     for (std::int32_t x = 10; x <= 30; ++x) {
         EXPECT_EQ(image.pixel(x, 9), (x - 10) % 8 < 4 ? kRed : kWhite) << x;
     }
-    EXPECT_EQ(painted({11, 9}), 0xFF0000u);
+    EXPECT_EQ(paintedPixel(*surface(), 11, 9), 0xFF0000u);
 }
 
 // Records what each paint of a widget covers.

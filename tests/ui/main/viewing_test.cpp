@@ -9,7 +9,6 @@ namespace {
 
 class ViewingTest : public WindowTest {
 protected:
-    bool shown(const char* name) const { return !element(name)->isHidden(); }
     QPoint image1At() const { return element("Image1")->pos(); }
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/gdi/surface.h"
 #include "tests/support/message_answer.h"
+#include "tests/support/surface_pixels.h"
 #include "tests/support/temp_dir.h"
 #include "ui/main/main_window.h"
 #include "ui/main/picture_scroll_bar.h"
 #include "ui/main/picture_widgets.h"
+#include "ui/main/work_surface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,11 +15,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -42,7 +47,9 @@ inline std::string blankBid(int width, int height) {
     return bidPicture(width, height, [](int, int) { return false; });
 }
 
-// A main window in a fresh temporary folder, with its elements at hand.
+// A main window in a fresh temporary folder, with its elements, its menu and the work surface
+// at hand. Mouse events on the work surface go through the window as the platform delivers
+// them (so the pointer grab and double-click detection are Qt's own).
 class WindowTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -66,10 +73,15 @@ protected:
         return found;
     }
     QAction* action(const char* name) const { return element<QAction>(name); }
+    bool checked(const char* name) const { return action(name)->isChecked(); }
+    void trigger(const char* name) const { action(name)->trigger(); }
+    bool shown(const char* name) const { return !element(name)->isHidden(); }
     QMenu* topMenu(const char* name) const { return element<QMenu>(name); }
     QWidget* client() const { return window->centralWidget(); }
     PictureScrollBar* hbar() const { return element<PictureScrollBar>("HScroll1"); }
     PictureScrollBar* vbar() const { return element<PictureScrollBar>("VScroll1"); }
+    WorkSurface* surface() const { return element<WorkSurface>("BUFFERPIC"); }
+    SharedValues& values() { return window->values(); }
 
     // Makes the client area exactly width x height pixels.
     void resizeClient(int width, int height) {
@@ -93,14 +105,50 @@ protected:
         const std::string path = dir.file("PIC.BID");
         writeBytes(path, bid);
         window->startUp(QString::fromStdString(path));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         resizeClient(clientWidth, clientHeight);
         QApplication::processEvents();
     }
 
-    // The colour of a pixel of a widget as painted on screen.
+    // The colour of a pixel of a widget as painted on screen, as 0x00RRGGBB.
     static QRgb paintedPixel(QWidget& widget, int x, int y) {
         const QImage image = widget.grab(QRect(x, y, 1, 1)).toImage();
         return image.pixel(0, 0) & 0xFFFFFFu;
+    }
+
+    // Edit mode on, optionally with a tool chosen.
+    void enterEditMode(const char* tool = nullptr) {
+        trigger("PAINT");
+        if (tool) {
+            trigger(tool);
+        }
+    }
+    // A copy of the work surface's pixels as they are now.
+    gdi::Surface pixels() const {
+        const gdi::Surface* image = surface()->retainedImage();
+        EXPECT_NE(image, nullptr);
+        return image ? *image : gdi::Surface{};
+    }
+
+    // The mouse on the work surface, at positions in its own pixels.
+    QPoint inWindow(QPoint onSurface) const { return surface()->mapTo(window.get(), onSurface); }
+    QWindow* handle() const { return window->windowHandle(); }
+    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(handle(), button, {}, inWindow(at));
+    }
+    void moveTo(QPoint at) { QTest::mouseMove(handle(), inWindow(at)); }
+    void release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseRelease(handle(), button, {}, inWindow(at));
+    }
+    void doubleClick(QPoint at) { QTest::mouseDClick(handle(), Qt::LeftButton, {}, inWindow(at)); }
+    // A left-button drag through the given points, released at the last.
+    void drag(std::initializer_list<QPoint> points) {
+        const QPoint* point = points.begin();
+        press(*point);
+        for (++point; point != points.end(); ++point) {
+            moveTo(*point);
+        }
+        release(*(points.end() - 1));
     }
 };
 
