@@ -36,7 +36,8 @@ class ZoomSurface;
 // Beside them in ui/main: main_menu and menu_state (the menu tree and its rules),
 // client_area, picture_widgets, picture_scroll_bar and work_surface (the elements), and the
 // arithmetic without Qt that the tests drive directly: viewport and command_line (library
-// tavo_viewport), drawing_geometry (tavo_drawing).
+// tavo_viewport), and in tavo_drawing drawing_machine (the mouse protocol of the work
+// surface and its pen), drawing_canvas (what it draws on) and drawing_geometry.
 // State lives in the shared values and in the check marks of the menu (see main_menu.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
