@@ -1,27 +1,65 @@
 #include "platform/window/fonts.h"
 #include "platform/window/menu_style.h"
 #include "platform/window/termination_signals.h"
+#include "ui/main/command_line.h"
 #include "ui/main/main_window.h"
 
 #include <QApplication>
-#include <QStringList>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+void print(std::FILE* stream, const std::string& text) {
+    std::fputs(text.c_str(), stream);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // The command line is read before the toolkit sees it: only the options before a "--"
+    // reach Qt, and the file name keeps the bytes it was given, whatever their encoding.
+    const tavo::CommandLine line =
+        tavo::readCommandLine(std::vector<std::string>(argv, argv + argc));
+    switch (line.request) {
+    case tavo::CommandLine::Request::Help:
+        print(stdout, tavo::usageText());
+        return 0;
+    case tavo::CommandLine::Request::Version:
+        print(stdout, tavo::versionText());
+        return 0;
+    case tavo::CommandLine::Request::Run:
+        break;
+    }
+    std::vector<std::string> toolkitArguments{argc > 0 ? argv[0] : "tavo"};
+    toolkitArguments.insert(toolkitArguments.end(), line.toolkitOptions.begin(),
+                            line.toolkitOptions.end());
+    std::vector<char*> toolkitArgv;
+    for (std::string& argument : toolkitArguments) {
+        toolkitArgv.push_back(argument.data());
+    }
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = int(toolkitArguments.size());
+
+    QApplication application(toolkitArgc, toolkitArgv.data());
+    if (toolkitArgc > 1) {
+        print(stderr,
+              "tavo: unknown option " + std::string(toolkitArgv[1]) + "\n\n" + tavo::usageText());
+        return kUsageError;
+    }
     QApplication::setApplicationName(QStringLiteral("TAVO"));
     tavo::window::installFontSubstitutions();
     QApplication::setStyle(new tavo::window::MenuCheckStyle);
-
-    // Like the command line of the original platform, everything after the program's name
-    // is one argument (a name with blanks needs no quotes).
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
 
     tavo::MainWindow window;
     // A signal to end, or the loss of the display, takes the same way out as closing the window.
     tavo::window::onTerminationSignals(&window,
                                        [&window](int) { tavo::window::closeEverything(window); });
     const tavo::window::ExitGuard lostDisplay([&window] { window.endRunOnce(); });
-    window.startUp(arguments.join(QLatin1Char(' ')));
+    window.startUp(line.fileArgument);
     return QApplication::exec();
 }

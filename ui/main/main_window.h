@@ -50,7 +50,9 @@ public:
     const QString& helpFileName() const { return m_helpFileName; }
 
     // --- start-up and opening (main_window_startup.cpp)
-    // Runs the start-up; argument is the command line after the program's name.
+    // Runs the start-up; argument is the command line after the program's name, as the
+    // bytes it was given (a file name need not be valid in any encoding).
+    void startUp(const std::string& argument);
     void startUp(const QString& argument);
     // The open command FILOpen.
     void openCommand();

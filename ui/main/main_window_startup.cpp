@@ -32,6 +32,10 @@ QString displayPath(const std::string& path) {
 } // namespace
 
 void MainWindow::startUp(const QString& argument) {
+    startUp(localPath(argument));
+}
+
+void MainWindow::startUp(const std::string& commandLine) {
     m_values.TempFolder = tempFolderFromEnvironment();
     removeStaleTempFiles(m_values.TempFolder); // left behind by programs that were killed
     m_values.TempFileName = reserveTempFile(m_values.TempFolder, secondsSinceMidnight()).name;
@@ -40,7 +44,6 @@ void MainWindow::startUp(const QString& argument) {
     moveSurfacesTo(0, 0);
     menu_state::windowCreated(m_menu);
     show();
-    const std::string commandLine = localPath(argument);
     if (!namesAFile(commandLine)) {
         openCommand();
         return;
