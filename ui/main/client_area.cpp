@@ -26,6 +26,16 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
 
 void ClientArea::wheelEvent(QWheelEvent* event) {
     const QPoint delta = event->angleDelta();
+    event->accept();
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        m_zoomEighths += delta.y() != 0 ? delta.y() : delta.x();
+        const int notches = m_zoomEighths / kEighthsPerNotch;
+        m_zoomEighths -= notches * kEighthsPerNotch;
+        if (notches != 0) {
+            emit zoomWheelTurned(notches);
+        }
+        return;
+    }
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const bool sideways = delta.y() == 0 && delta.x() != 0;
     const bool horizontal = shift || sideways;
@@ -33,7 +43,6 @@ void ClientArea::wheelEvent(QWheelEvent* event) {
     pending += delta.y() != 0 ? delta.y() : delta.x();
     const int notches = pending / kEighthsPerNotch;
     pending -= notches * kEighthsPerNotch;
-    event->accept();
     if (notches != 0) {
         emit wheelTurned(notches, horizontal);
     }

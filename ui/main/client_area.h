@@ -16,6 +16,8 @@ signals:
     // Whole notches turned (positive away from the user), and whether they ask for the
     // horizontal direction (Shift held, or a sideways wheel).
     void wheelTurned(int notches, bool horizontal);
+    // Whole notches turned with Ctrl held (positive away from the user).
+    void zoomWheelTurned(int notches);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -24,6 +26,7 @@ protected:
 private:
     int m_verticalEighths = 0; // the part of a notch not yet reported
     int m_horizontalEighths = 0;
+    int m_zoomEighths = 0;
 };
 
 } // namespace tavo

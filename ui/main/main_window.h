@@ -114,8 +114,8 @@ private:
     // main_window_file.cpp
     void connectFileCommands();
     void endRun();
-    // The BID file a drag carries when it may be opened now.
-    std::optional<std::string> droppedBidFile(const QMimeData* mime) const;
+    // The one local file a drag carries when a file may be opened now.
+    std::optional<std::string> droppedFile(const QMimeData* mime) const;
 
     // main_window_view.cpp
     int clientWidth() const;
@@ -128,6 +128,9 @@ private:
     void scrollVertically(int value);
     bool keyPreview(int key);
     void turnWheel(int notches, bool horizontal);
+    void turnZoomWheel(int notches);
+    int shownZoomLevel() const;
+    bool pageKey(int key);
     void toggleHiddenPicture();
 
     // main_window_help.cpp

@@ -3,10 +3,13 @@
 #include "ui/main/main_window.h"
 
 #include "core/placement.h"
+#include "core/texts.h"
 #include "platform/help/help_service.h"
+#include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
 #include "ui/file/file_chooser.h"
+#include "ui/main/command_line.h"
 #include "ui/main/work_surface.h"
 
 #include <QAction>
@@ -73,7 +76,7 @@ void MainWindow::endRun() {
     savePlacement(profileSettings(), {outer.top, outer.left, outer.height, outer.width});
 }
 
-std::optional<std::string> MainWindow::droppedBidFile(const QMimeData* mime) const {
+std::optional<std::string> MainWindow::droppedFile(const QMimeData* mime) const {
     if (!m_menu.FILOpen->isEnabled() || !mime || !mime->hasUrls()) {
         return std::nullopt;
     }
@@ -81,21 +84,22 @@ std::optional<std::string> MainWindow::droppedBidFile(const QMimeData* mime) con
     if (urls.size() != 1 || !urls.front().isLocalFile()) {
         return std::nullopt;
     }
+    // Any file is taken, so that one that is not a BID file can be told as such.
     std::string path = QFile::encodeName(urls.front().toLocalFile()).toStdString();
-    if (openBidFile(path).outcome != ConvertOutcome::Accepted) {
+    if (lookUpPath(path) != PathKind::RegularFile) {
         return std::nullopt;
     }
     return path;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (droppedBidFile(event->mimeData())) {
+    if (droppedFile(event->mimeData())) {
         event->acceptProposedAction();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    auto path = droppedBidFile(event->mimeData());
+    auto path = droppedFile(event->mimeData());
     if (!path) {
         return;
     }
@@ -104,6 +108,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
     // the conversion or by a message.
     QTimer::singleShot(0, this, [this, chosen = std::move(*path)] {
         if (!m_menu.FILOpen->isEnabled()) {
+            return;
+        }
+        if (openBidFile(chosen).outcome == ConvertOutcome::NotBidFile) {
+            window::showMessage(this, QString::fromUtf8(texts::NotBidFile));
             return;
         }
         m_values.BidFileName = chosen;

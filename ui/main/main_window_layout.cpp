@@ -129,6 +129,7 @@ void MainWindow::createClientArea() {
 void MainWindow::connectViewing() {
     connect(m_client, &ClientArea::resized, this, &MainWindow::layoutPictureArea);
     connect(m_client, &ClientArea::wheelTurned, this, &MainWindow::turnWheel);
+    connect(m_client, &ClientArea::zoomWheelTurned, this, &MainWindow::turnZoomWheel);
     connect(m_hScroll1, &QScrollBar::valueChanged, this, &MainWindow::scrollHorizontally);
     connect(m_vScroll1, &QScrollBar::valueChanged, this, &MainWindow::scrollVertically);
     connect(m_btnNul, &QPushButton::clicked, this, &MainWindow::toggleHiddenPicture);

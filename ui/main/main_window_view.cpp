@@ -10,6 +10,8 @@
 #include "ui/main/viewport.h"
 #include "ui/main/work_surface.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -173,7 +175,21 @@ void MainWindow::layoutPictureArea() {
     applyCornerButtonRule();
 }
 
+bool MainWindow::pageKey(int key) {
+    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown) {
+        return false;
+    }
+    const int visible = clientHeight() - (m_hScroll1->isHidden() ? 0 : view::kBarThickness);
+    const int page = view::pageStep(visible, m_vScroll1->singleStep());
+    m_vScroll1->setValue(view::wheelScroll(m_vScroll1->value(), m_vScroll1->ruleMaximum(),
+                                           key == Qt::Key_PageDown ? 1 : -1, page));
+    return true;
+}
+
 bool MainWindow::keyPreview(int key) {
+    if (pageKey(key)) {
+        return true;
+    }
     const std::optional<view::ScrollKey> scrollKey = scrollKeyOf(key);
     if (!scrollKey) {
         return false;
@@ -203,7 +219,32 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::turnWheel(int notches, bool horizontal) {
     PictureScrollBar* bar = horizontal ? m_hScroll1 : m_vScroll1;
-    bar->setValue(view::wheelScroll(bar->value(), bar->ruleMaximum(), -notches, bar->singleStep()));
+    bar->setValue(view::wheelScroll(bar->value(), bar->ruleMaximum(),
+                                    -notches * QApplication::wheelScrollLines(),
+                                    view::kWheelLinePixels));
+}
+
+int MainWindow::shownZoomLevel() const {
+    if (m_tmpPic->isHidden() || m_values.PictureWidth <= 0 || m_values.PictureHeight <= 0) {
+        return view::kStandardLevel;
+    }
+    return view::nearestZoomLevel((double(m_tmpPic->width()) / m_values.PictureWidth +
+                                   double(m_tmpPic->height()) / m_values.PictureHeight) /
+                                  2);
+}
+
+void MainWindow::turnZoomWheel(int notches) {
+    // Through the menu's own commands, and only while the menu offers them.
+    if (!m_menu.BIDBAI->menuAction()->isEnabled()) {
+        return;
+    }
+    QAction* const levels[view::kZoomLevels] = {m_menu.BAI1_4,  m_menu.BAI1_3,  m_menu.BAI1_2,
+                                                m_menu.BAI1_15, m_menu.BIEWSTD, m_menu.BAI2};
+    const int shown = shownZoomLevel();
+    const int next = view::zoomLevelAfter(shown, notches);
+    if (next != shown) {
+        levels[next]->trigger();
+    }
 }
 
 void MainWindow::toggleHiddenPicture() {

@@ -80,6 +80,25 @@ int wheelScroll(int value, int maximum, int steps, int smallStep) {
     return value;
 }
 
+int pageStep(int visibleExtent, int smallStep) {
+    return std::max(1, visibleExtent - smallStep);
+}
+
+int nearestZoomLevel(double shownRatio) {
+    int nearest = 0;
+    for (int level = 1; level < kZoomLevels; ++level) {
+        if (std::abs(kZoomLadder[level] - shownRatio) <
+            std::abs(kZoomLadder[nearest] - shownRatio)) {
+            nearest = level;
+        }
+    }
+    return nearest;
+}
+
+int zoomLevelAfter(int level, int notches) {
+    return int(std::clamp<long long>((long long)level + notches, 0, kZoomLevels - 1));
+}
+
 double zoomedExtent(std::int32_t size, float zoom) {
     return double(size) * double(zoom);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 // The arithmetic of the picture area: scroll ranges, which bars show, where the bars go and
 // how keys and the wheel move the scroll values. No widgets here; the main window applies
@@ -62,6 +63,23 @@ ScrollPair keyScroll(ScrollKey key, ScrollPair values, ScrollPair maxima);
 // The value after the wheel turned by steps small steps (positive towards the end). It moves
 // no further than 0 or the maximum, and a value already there or beyond stays.
 int wheelScroll(int value, int maximum, int steps, int smallStep);
+
+// A wheel notch scrolls the platform's wheel-scroll lines of this many pixels each.
+inline constexpr int kWheelLinePixels = 20;
+
+// How far Page Up and Page Down move: the visible extent less one small step, so that a
+// strip of what was seen stays in view; at least 1.
+int pageStep(int visibleExtent, int smallStep);
+
+// The zoom levels Ctrl+wheel steps through, smallest first: the five zoom commands and the
+// standard view (natural size) in between.
+inline constexpr float kZoomLadder[] = {0.25f, 0.33f, 0.5f, 0.67f, 1.0f, 2.0f};
+inline constexpr int kStandardLevel = 4;
+inline constexpr int kZoomLevels = int(std::size(kZoomLadder));
+// The level whose factor lies nearest to the ratio of the shown picture to the picture.
+int nearestZoomLevel(double shownRatio);
+// The level notches away from level (positive: larger), kept within the ladder.
+int zoomLevelAfter(int level, int notches);
 
 // The extent of a picture side after a zoom by the single-precision factor, unrounded.
 double zoomedExtent(std::int32_t size, float zoom);

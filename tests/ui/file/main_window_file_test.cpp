@@ -264,12 +264,24 @@ TEST_F(DropTest, ADroppedBidFileOpensAsIfChosen) {
     EXPECT_TRUE(window->menu().FILOpen->isEnabled());
 }
 
+TEST_F(DropTest, ADroppedFileThatIsNotBidIsToldAndChangesNothing) {
+    startUpWith(pick("SMALL.BID"));
+    const auto before = tempBytes();
+    QString message;
+    ModalScript script({answerMessage(message)});
+    EXPECT_EQ(drop(*files({path("notes.txt")})), std::make_pair(true, true));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(message, QStringLiteral("BIDﾌｧｲﾙではありません"));
+    EXPECT_EQ(title(), "TAVO - " + path("SMALL.BID") + " (64 x 40)");
+    EXPECT_EQ(window->values().BidFileName, path("SMALL.BID"));
+    EXPECT_EQ(tempBytes(), before);
+}
+
 TEST_F(DropTest, AnythingElseIsIgnored) {
     startUpWith(cancel);
     QMimeData text;
     text.setText(QString::fromStdString(path("SMALL.BID")));
     EXPECT_EQ(drop(text), kRefused);
-    EXPECT_EQ(drop(*files({path("notes.txt")})), kRefused);
     EXPECT_EQ(drop(*files({path("missing.BID")})), kRefused);
     EXPECT_EQ(drop(*files({path("SMALL.BID"), path("BIG.BID")})), kRefused);
     QMimeData remote;

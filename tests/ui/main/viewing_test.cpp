@@ -164,32 +164,83 @@ TEST_F(ViewingTest, ScrollKeysAreConsumedBeforeTheFocusedElementSeesThem) {
     EXPECT_EQ(counter.presses, 1);
 }
 
-TEST_F(ViewingTest, WheelMovesTheBarsBySmallSteps) {
-    startOn(blankBid(1000, 500));
-    // Returns whether the widget took the turn for itself.
-    auto turn = [&](QWidget* over, int delta, Qt::KeyboardModifiers modifiers) {
-        const QPointF at(10, 10);
-        QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          modifiers, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(over, &wheel);
-        return wheel.isAccepted();
-    };
+// Turns the wheel over a widget; returns whether the widget took the turn for itself.
+bool turnWheel(QWidget* over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &wheel);
+    return wheel.isAccepted();
+}
+
+TEST_F(ViewingTest, WheelNotchScrollsTheWheelScrollLinesOfTwentyPixels) {
+    startOn(blankBid(2000, 1000));
+    const int notch = QApplication::wheelScrollLines() * 20;
     // The picture elements leave the wheel to the client area under them.
     for (const char* surface : {"Image1", "BUFFERPIC", "TMPPIC", "BTNNUL"}) {
-        EXPECT_FALSE(turn(element(surface), -120, Qt::NoModifier)) << surface;
+        EXPECT_FALSE(turnWheel(element(surface), -120)) << surface;
     }
     EXPECT_EQ(vbar()->value(), 0);
-    turn(client(), -120, Qt::NoModifier);
-    EXPECT_EQ(vbar()->value(), 5);
-    turn(client(), -60, Qt::NoModifier); // half a notch waits for the other half
-    EXPECT_EQ(vbar()->value(), 5);
-    turn(client(), -300, Qt::NoModifier);
-    EXPECT_EQ(vbar()->value(), 20);
-    turn(client(), 120 * 10, Qt::NoModifier);
+    turnWheel(client(), -120);
+    EXPECT_EQ(vbar()->value(), notch);
+    turnWheel(client(), -60); // half a notch waits for the other half
+    EXPECT_EQ(vbar()->value(), notch);
+    turnWheel(client(), -300);
+    EXPECT_EQ(vbar()->value(), 4 * notch);
+    turnWheel(client(), 120 * 10);
     EXPECT_EQ(vbar()->value(), 0);
-    turn(client(), -120, Qt::ShiftModifier);
-    EXPECT_EQ(hbar()->value(), 5);
-    EXPECT_EQ(element("Image1")->pos(), QPoint(-5, 0));
+    turnWheel(client(), -120, Qt::ShiftModifier);
+    EXPECT_EQ(hbar()->value(), notch);
+    EXPECT_EQ(element("Image1")->pos(), QPoint(-notch, 0));
+    turnWheel(client(), -120 * 1000);
+    EXPECT_EQ(vbar()->value(), vbar()->ruleMaximum());
+}
+
+TEST_F(ViewingTest, PageKeysMoveByTheVisibleHeightLessOneSmallStep) {
+    startOn(blankBid(1000, 500)); // both bars show: 160 - 17 pixels are visible
+    QApplication::setActiveWindow(window.get());
+    const int page = 160 - 17 - vbar()->singleStep();
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    EXPECT_EQ(vbar()->value(), page);
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    EXPECT_EQ(vbar()->value(), vbar()->ruleMaximum());
+    QTest::keyClick(window.get(), Qt::Key_PageUp);
+    EXPECT_EQ(vbar()->value(), vbar()->ruleMaximum() - page);
+    QTest::keyClick(vbar(), Qt::Key_Home);
+    QTest::keyClick(vbar(), Qt::Key_PageUp);
+    EXPECT_EQ(vbar()->value(), 0);
+    EXPECT_EQ(hbar()->value(), 0);
+}
+
+TEST_F(ViewingTest, CtrlWheelStepsThroughTheZoomCommandsAndTheStandardView) {
+    startOn(blankBid(400, 200));
+    // The width shown after each step away from the user, then towards; 0 is the standard view.
+    auto shownWidth = [&] { return shown("TMPPIC") ? element("TMPPIC")->width() : 0; };
+    turnWheel(client(), 120, Qt::ControlModifier);
+    EXPECT_EQ(shownWidth(), 800);
+    turnWheel(client(), 120, Qt::ControlModifier); // 2/1 is the largest
+    EXPECT_EQ(shownWidth(), 800);
+    std::vector<int> widths;
+    for (int step = 0; step < 6; ++step) {
+        turnWheel(client(), -120, Qt::ControlModifier);
+        widths.push_back(shownWidth());
+    }
+    EXPECT_EQ(widths, (std::vector<int>{0, 268, 200, 132, 100, 100}));
+    EXPECT_TRUE(shown("TMPPIC"));
+    turnWheel(client(), 120 * 4, Qt::ControlModifier);
+    EXPECT_EQ(shownWidth(), 0);
+    EXPECT_TRUE(shown("Image1"));
+    EXPECT_TRUE(window->menu().FILOpen->isEnabled()); // the standard view's own menu state
+    EXPECT_EQ(vbar()->value(), 0);                    // Ctrl+wheel does not scroll
+
+    // Not while the zoom menu is unavailable (edit mode).
+    window->menu().PAINT->trigger();
+    ASSERT_FALSE(window->menu().BIDBAI->menuAction()->isEnabled());
+    turnWheel(client(), -120, Qt::ControlModifier);
+    EXPECT_EQ(shownWidth(), 0);
+    EXPECT_TRUE(shown("BUFFERPIC"));
 }
 
 TEST_F(ViewingTest, CornerButtonTogglesTheHiddenPicture) {

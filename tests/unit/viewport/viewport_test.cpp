@@ -121,5 +121,26 @@ TEST(Viewport, ZoomFactorsAreSinglePrecisionValuesNotFractions) {
     EXPECT_EQ(zoomedExtent(99999, 2.0f), 199998.0);
 }
 
+TEST(Viewport, PageStepLeavesOneSmallStepOfWhatWasSeen) {
+    EXPECT_EQ(pageStep(143, 5), 138);
+    EXPECT_EQ(pageStep(5, 5), 1);
+    EXPECT_EQ(pageStep(0, 5), 1);
+}
+
+TEST(Viewport, ZoomLadderRunsFromAQuarterToTwiceWithTheStandardViewBetween) {
+    const std::pair<double, int> shown[] = {
+        {0.25, 0}, {0.3325, 1}, {0.5, 2}, {0.67, 3}, {1.0, 4}, {2.0, 5}, {0.26, 0}, {1.9, 5},
+    };
+    for (const auto& [ratio, level] : shown) {
+        EXPECT_EQ(nearestZoomLevel(ratio), level) << ratio;
+    }
+    EXPECT_EQ(kZoomLadder[kStandardLevel], 1.0f);
+    EXPECT_EQ(zoomLevelAfter(kStandardLevel, 1), 5);
+    EXPECT_EQ(zoomLevelAfter(kStandardLevel, -2), 2);
+    EXPECT_EQ(zoomLevelAfter(5, 3), 5);
+    EXPECT_EQ(zoomLevelAfter(0, -1), 0);
+    EXPECT_EQ(zoomLevelAfter(2, -1000000000), 0);
+}
+
 } // namespace
 } // namespace tavo::view
