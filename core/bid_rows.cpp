@@ -12,36 +12,34 @@ namespace {
 constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
 
 // Whether the bits [lo, hi) of a row (first pixel in the highest bit of byte 0) hold a 1
-// and whether they hold a 0.
+// and whether they hold a 0; lo < hi.
 void scanBits(const std::uint8_t* bits, std::int32_t lo, std::int32_t hi, bool& anyOne,
               bool& anyZero) {
-    std::uint8_t ones = 0;
-    std::uint8_t zeros = 0;
-    std::int32_t x = lo;
-    while (x < hi && (x & 7) != 0) {
-        const bool bit = (bits[x >> 3] >> (7 - (x & 7))) & 1;
-        ones |= std::uint8_t(bit);
-        zeros |= std::uint8_t(!bit);
-        ++x;
+    const std::int32_t first = lo >> 3;
+    const std::int32_t last = (hi - 1) >> 3;
+    const auto headMask = std::uint8_t(0xFF >> (lo & 7));
+    const auto tailMask = std::uint8_t(0xFF << (7 - ((hi - 1) & 7)));
+    if (first == last) {
+        const auto mask = std::uint8_t(headMask & tailMask);
+        anyOne = (bits[first] & mask) != 0;
+        anyZero = (~bits[first] & mask) != 0;
+        return;
     }
-    // Whole bytes, eight at a time where possible: OR finds a 1, AND finds a 0.
+    std::uint8_t ones = std::uint8_t((bits[first] & headMask) | (bits[last] & tailMask));
+    std::uint8_t zeros = std::uint8_t((~bits[first] & headMask) | (~bits[last] & tailMask));
+    // The whole bytes between, eight at a time where possible: OR finds a 1, AND a 0.
     std::uint64_t orWords = 0;
     std::uint64_t andWords = ~std::uint64_t(0);
-    for (; x + 64 <= hi; x += 64) {
+    std::int32_t at = first + 1;
+    for (; at + 8 <= last; at += 8) {
         std::uint64_t word;
-        std::memcpy(&word, bits + (x >> 3), sizeof word);
+        std::memcpy(&word, bits + at, sizeof word);
         orWords |= word;
         andWords &= word;
     }
-    for (; x + 8 <= hi; x += 8) {
-        orWords |= bits[x >> 3];
-        andWords &= 0xFFFFFFFFFFFFFF00u | bits[x >> 3];
-    }
-    while (x < hi) {
-        const bool bit = (bits[x >> 3] >> (7 - (x & 7))) & 1;
-        ones |= std::uint8_t(bit);
-        zeros |= std::uint8_t(!bit);
-        ++x;
+    for (; at < last; ++at) {
+        ones |= bits[at];
+        zeros |= std::uint8_t(~bits[at]);
     }
     anyOne = ones != 0 || orWords != 0;
     anyZero = zeros != 0 || andWords != ~std::uint64_t(0);
