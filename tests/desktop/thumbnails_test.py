@@ -92,6 +92,15 @@ def main():
             check("%s of a small picture has exactly the pixels of bidtobmp" % tool,
                   image.size == expected.size and pixels(image) == pixels(expected))
 
+    # Thumbnails as large as the picture keep every pixel (several stored PNG blocks here).
+    whole = os.path.join(folder, "whole.bid")
+    write(whole, bid(400, 300, seed=2))
+    out = os.path.join(folder, "whole.png")
+    done = run([BIDTHUMBNAIL, "-s", "400", whole, out])
+    check("bidthumbnail -s 400 of a 400 x 300 picture has exactly the pixels of bidtobmp",
+          done.returncode == 0 and
+          pixels(Image.open(out)) == pixels(bidtobmp_picture(whole, folder)))
+
     # A large sparse picture: thin lines and lone dots must survive the reduction, and the
     # loader reduces exactly as the thumbnailer does.
     width, height = 3000, 2000
@@ -122,7 +131,7 @@ def main():
               all((x, 1001 * 85 // 2000) in dark for x in range(128)) and
               all((1500 * 128 // 3000, y) in dark for y in range(85)) and
               (127, 77 * 85 // 2000) in dark and len(dark) == 128 + 85 - 1 + 1)
-        for tool, image in reduced.items():
+        for tool, image in ((t, i) for t, i in reduced.items() if t != "bidthumbnail"):
             check("%s reduces as bidthumbnail does" % tool, pixels(image) == pixels(first))
 
     # Bad files: an error, and nothing written (an existing OUT stays as it was).

@@ -3,15 +3,16 @@
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/unique_fd.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
+#include "tools/bidthumbnail/png_file.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,22 +74,27 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
     return options;
 }
 
-// The reduced picture with its three colours: background, foreground and the two combined.
-std::optional<QImage> thumbnail(const tavo::OpenedBid& bid, std::int32_t size) {
+std::array<std::uint8_t, 3> rgb(std::uint32_t colour) {
+    return {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour)};
+}
+
+// The reduced picture with its three colours: background, foreground and the two combined,
+// in the order of tavo::ReducedPixel.
+std::optional<tavo::IndexedPicture> thumbnail(const tavo::OpenedBid& bid, std::int32_t size) {
     const tavo::PixelSize target = tavo::fittedSize({bid.layout.width, bid.layout.height}, size);
-    QImage image(target.width, target.height, QImage::Format_Indexed8);
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    image.setColorTable({QRgb(0xFF000000u | tavo::kBidBackRgb),
-                         QRgb(0xFF000000u | tavo::kBidForeRgb),
-                         QRgb(0xFF000000u | (tavo::kBidBackRgb & tavo::kBidForeRgb))});
+    tavo::IndexedPicture picture;
+    picture.width = target.width;
+    picture.height = target.height;
+    picture.palette = {
+        rgb(tavo::kBidBackRgb), rgb(tavo::kBidForeRgb),
+        rgb(tavo::reducedColour(tavo::ReducedPixel::Both, tavo::kBidBackRgb, tavo::kBidForeRgb))};
+    picture.pixels.resize(std::size_t(target.width) * std::size_t(target.height));
     tavo::RowReducer reducer(bid.layout, target);
     const bool read = tavo::readBidRows(bid, [&](const std::uint8_t* bits) {
         if (const auto y = reducer.addRow(bits)) {
-            uchar* line = image.scanLine(*y);
+            auto* line = picture.pixels.data() + std::size_t(*y) * std::size_t(target.width);
             for (const tavo::ReducedPixel pixel : reducer.row()) {
-                *line++ = uchar(pixel);
+                *line++ = std::uint8_t(pixel);
             }
         }
         return true;
@@ -96,19 +102,13 @@ std::optional<QImage> thumbnail(const tavo::OpenedBid& bid, std::int32_t size) {
     if (!read) {
         return std::nullopt;
     }
-    return image;
+    return picture;
 }
 
-bool writePng(const QImage& image, const std::string& output) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        return false;
-    }
+bool writePng(const tavo::IndexedPicture& picture, const std::string& output) {
+    const std::vector<std::uint8_t> png = tavo::pngFile(picture);
     return tavo::writeFileAtomically(output, tavo::defaultFileMode(), [&](int fd) {
-        return tavo::writeFully(fd, png.constData(), std::size_t(png.size()));
+        return tavo::writeFully(fd, png.data(), png.size());
     });
 }
 
@@ -137,13 +137,19 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bidthumbnail: %s: cannot be read\n", options->input.c_str());
         return kFailed;
     }
-    const auto image = thumbnail(check.bid, options->size);
-    if (!image) {
-        std::fprintf(stderr, "bidthumbnail: %s: cannot be read\n", options->input.c_str());
-        return kFailed;
-    }
-    if (!writePng(*image, options->output)) {
-        std::fprintf(stderr, "bidthumbnail: %s: cannot be written\n", options->output.c_str());
+    try {
+        const auto picture = thumbnail(check.bid, options->size);
+        if (!picture) {
+            std::fprintf(stderr, "bidthumbnail: %s: cannot be read\n", options->input.c_str());
+            return kFailed;
+        }
+        if (!writePng(*picture, options->output)) {
+            std::fprintf(stderr, "bidthumbnail: %s: cannot be written\n", options->output.c_str());
+            return kFailed;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "bidthumbnail: not enough memory for a thumbnail of %d pixels\n",
+                     int(options->size));
         return kFailed;
     }
     return kConverted;

@@ -7,9 +7,9 @@ import shlex
 import subprocess
 import sys
 import tempfile
-import time
 
-from PIL import Image
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import desktop  # noqa: E402
 
 BUILD = sys.argv[1]
 failures = []
@@ -32,52 +32,28 @@ def bid(width, height):
     return header + full + inner * (height - 2) + full
 
 
-def windows():
-    out = subprocess.run(["wmctrl", "-l"], capture_output=True).stdout
-    rows = []
-    for line in out.splitlines():
-        parts = line.split(None, 3)
-        rows.append((parts[0].decode(), parts[3].decode("utf-8", "replace") if len(parts) > 3 else ""))
-    return rows
-
-
-def wait_for(predicate, timeout=60.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
-
-
-def screenshot(window_id, folder):
-    path = os.path.join(folder, "shot.png")
-    subprocess.run(["import", "-window", window_id, path], check=True, capture_output=True)
-    return Image.open(path).convert("RGB")
+def picture_on_screen(image):
+    """The black frame of the test picture and white inside it."""
+    colours = dict((c, n) for n, c in image.getcolors(1 << 20) or [])
+    return colours.get((0, 0, 0), 0) >= 2 * 64 + 2 * 38 and colours.get((255, 255, 255), 0) > 0
 
 
 def run_and_close(what, args, cwd, expected_title, env=None):
-    """Starts the program, waits for the title, checks that the picture is on screen and
-    closes the window."""
-    log = tempfile.TemporaryFile()
-    proc = subprocess.Popen(args, cwd=cwd, env=env, stdout=log, stderr=log)
+    """Starts the program in cwd, waits for the title and the picture on screen, and closes
+    the window."""
+    os.chdir(cwd)
+    program = desktop.Program(args, env)
     try:
-        found = wait_for(lambda: next((w for w in windows() if w[1] == expected_title), None))
+        found = desktop.window_titled(lambda title: title == expected_title)
         if not check("%s: the window shows %r" % (what, expected_title), found is not None):
-            log.seek(0)
-            print("  windows: %r\n  it said: %s" % (windows(), log.read().decode(errors="replace")[-2000:]))
+            print("  windows: %r" % desktop.windows())
+            program.explain()
             return
-        time.sleep(0.3)
-        colours = dict((c, n) for n, c in screenshot(found[0], cwd).getcolors(1 << 20) or [])
         check("%s: the picture is on screen" % what,
-              colours.get((0, 0, 0), 0) >= 2 * 64 + 2 * 38 and colours.get((255, 255, 255), 0) > 0)
-        subprocess.run(["wmctrl", "-i", "-c", found[0]], check=True)
-        check("%s: closing ends the program" % what, proc.wait(timeout=20) == 0)
+              desktop.wait_for_screen(found[0], picture_on_screen) is not None)
+        check("%s: closing ends the program" % what, program.close_window(found[0]) == 0)
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        program.kill()
 
 
 def desktop_exec(entry, path):
@@ -120,6 +96,7 @@ def main():
     run_and_close("tavo -platform x.bid", ["tavo", "-platform", "x.bid"], pictures,
                   "TAVO - -platform x.bid (64 x 40)", env)
 
+    os.chdir("/")
     subprocess.run(["rm", "-rf", scratch])
     print("%d failed" % len(failures))
     return 1 if failures else 0
