@@ -39,14 +39,14 @@ void WorkSurface::setPicture(std::shared_ptr<const picture::MonoPicture> picture
     releasePixels();
     MonoPictureWidget::setPicture(std::move(picture));
     if (m_persistent) {
-        drawingPixels();
+        canvas();
     }
 }
 
 void WorkSurface::setPersistentDrawing(bool on) {
     m_persistent = on;
     if (on) {
-        drawingPixels();
+        canvas();
     } else {
         releasePixels();
     }
@@ -65,52 +65,65 @@ void WorkSurface::makeDrawingPixels() {
     const auto& shown = picture();
     if (shown && !shown->bitmap.empty()) {
         // The picture keeps its colours in palette order, the surface in screen order.
-        m_pixels =
-            gdi::Surface::fromMono(shown->bitmap, toScreen(PaletteColour{shown->backColour}).value,
-                                   toScreen(PaletteColour{shown->foreColour}).value);
+        m_pixels = gdi::TiledSurface(std::shared_ptr<const gdi::MonoBitmap>(shown, &shown->bitmap),
+                                     toScreen(PaletteColour{shown->backColour}).value,
+                                     toScreen(PaletteColour{shown->foreColour}).value);
     } else {
-        m_pixels = gdi::Surface(width(), height(), m_back.value);
+        m_pixels = gdi::TiledSurface(width(), height(), m_back.value);
     }
     update();
 }
 
-gdi::Surface* WorkSurface::drawingPixels() {
-    if (!m_pixels.isNull()) {
-        return &m_pixels;
-    }
+gdi::TiledSurface* WorkSurface::canvas() {
     try {
         makeDrawingPixels();
     } catch (const std::bad_alloc&) {
-        // A picture too large for a 32-bit copy stays on show; there is just nothing to draw on.
-        m_pixels = gdi::Surface{};
+        // There is just nothing to draw on; the picture stays on show.
+        m_pixels = gdi::TiledSurface{};
     }
-    update();
     return m_pixels.isNull() ? nullptr : &m_pixels;
+}
+
+gdi::Surface* WorkSurface::drawingPixels() {
+    gdi::TiledSurface* pixels = canvas();
+    try {
+        return pixels ? &pixels->whole() : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+const gdi::Surface* WorkSurface::retainedImage() const {
+    try {
+        return m_pixels.isNull() ? nullptr : &m_pixels.whole();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void WorkSurface::releasePixels() {
     if (m_pixels.isNull()) {
         return;
     }
-    m_pixels = gdi::Surface{};
+    m_pixels = gdi::TiledSurface{};
     update();
 }
 
 gdi::IntRect WorkSurface::drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
                                     const gdi::Pen& pen) {
-    gdi::Surface* pixels = drawingPixels();
-    return pixels ? gdi::drawShape(*pixels, shape, a, b, pen) : gdi::IntRect{};
+    gdi::TiledSurface* pixels = canvas();
+    return pixels ? pixels->drawShape(shape, a, b, pen) : gdi::IntRect{};
 }
 
 gdi::IntRect WorkSurface::replaceFilledBox(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to,
                                            const gdi::Pen& pen) {
-    gdi::Surface* pixels = drawingPixels();
+    gdi::TiledSurface* pixels = canvas();
     return pixels ? pixels->replaceFilledBox(a, from, to, pen) : gdi::IntRect{};
 }
 
 gdi::IntRect WorkSurface::floodFill(gdi::IntPoint start, std::uint32_t boundary,
                                     std::uint32_t fill) {
-    gdi::Surface* pixels = drawingPixels();
+    gdi::TiledSurface* pixels = canvas();
     return pixels ? pixels->floodFill(start, boundary, fill) : gdi::IntRect{};
 }
 
@@ -133,15 +146,21 @@ void WorkSurface::paintEvent(QPaintEvent* event) {
         visible &= QRect(mapFromParent(QPoint(0, 0)), parent->size());
     }
     QPainter painter(this);
-    const qsizetype stride = qsizetype(m_pixels.width()) * qsizetype(sizeof(std::uint32_t));
     for (const QRect& dirty : event->region()) {
         const QRect part = dirty & visible;
         if (part.isEmpty()) {
             continue;
         }
-        // The pixels' bytes are red, green, blue, 0: RGBX8888, shown in place without a copy.
-        const QImage image(reinterpret_cast<const uchar*>(m_pixels.row(part.y()) + part.x()),
-                           part.width(), part.height(), stride, QImage::Format_RGBX8888);
+        const std::size_t needed = std::size_t(part.width()) * std::size_t(part.height());
+        if (m_paintBuffer.size() < needed) {
+            m_paintBuffer.resize(needed);
+        }
+        m_pixels.read({part.x(), part.y(), part.width(), part.height()}, m_paintBuffer.data(),
+                      std::size_t(part.width()));
+        // The pixels' bytes are red, green, blue, 0: RGBX8888.
+        const QImage image(
+            reinterpret_cast<const uchar*>(m_paintBuffer.data()), part.width(), part.height(),
+            qsizetype(part.width()) * qsizetype(sizeof(std::uint32_t)), QImage::Format_RGBX8888);
         painter.drawImage(part.topLeft(), image);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/colour.h"
 #include "platform/gdi/surface.h"
+#include "platform/gdi/tiled_surface.h"
 #include "ui/main/drawing_canvas.h"
 #include "ui/main/picture_widgets.h"
 
@@ -15,12 +16,13 @@ namespace tavo {
 // the mouse is the drawing machine's (drawing_machine.h), to which the window forwards the
 // mouse events this surface sends.
 //
-// Drawing needs the picture as 32-bit pixels, which are made from the picture when first
-// needed. With persistent drawing on (edit mode) they are the surface's retained image and
-// last until persistent drawing is turned off or another picture is given. Without it,
-// drawings (the clip frame) are still kept in those pixels while the surface stays shown, so
-// that an inverted frame drawn a second time always removes itself; they are let go when
-// the surface is hidden or given a picture.
+// Drawing needs the picture as 32-bit pixels, which are made a tile at a time where a
+// drawing first touches the picture (gdi::TiledSurface; a flood fill makes them all). With
+// persistent drawing on (edit mode) they are the surface's retained image and last until
+// persistent drawing is turned off or another picture is given. Without it, drawings (the
+// clip frame) are still kept in those pixels while the surface stays shown, so that an
+// inverted frame drawn a second time always removes itself; they are let go when the surface
+// is hidden or given a picture.
 //
 // Mouse events leave as signals with the button state (1 left, 2 right, 4 middle, summed for
 // several) and the position in the surface's own pixels, which are the picture's pixels.
@@ -39,7 +41,9 @@ public:
     void setBackColour(ScreenColour colour);
     ScreenColour backColour() const { return m_back; }
 
-    // The canvas: drawing on the pixels, made from the picture if there are none yet.
+    // The canvas: drawing on the pixels, made from the picture if there are none yet. A tile
+    // (or, for a flood fill, the whole surface) that cannot be had is std::bad_alloc before
+    // anything is drawn.
     gdi::IntRect drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
                            const gdi::Pen& pen) override;
     gdi::IntRect replaceFilledBox(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to,
@@ -49,14 +53,16 @@ public:
     // Repaints the parts of the surface that drawing changed.
     void repaintChanged(const std::vector<gdi::IntRect>& rects);
 
-    // The pixels drawn on, made from the picture if there are none yet; null when there is
-    // nothing to draw on (no picture and no size) or no memory for it.
+    // The pixels drawn on as one surface, made from the picture if there are none yet (all
+    // tiles: as large as the picture at 32 bits); null when there is nothing to draw on (no
+    // picture and no size) or no memory for it.
     gdi::Surface* drawingPixels();
-    // The same for a command that cannot go on without them: std::bad_alloc when there is no
-    // memory for them.
+    // The tiled pixels a command draws on, made (with no tile yet) if there are none:
+    // std::bad_alloc when there is no memory even for that.
     void makeDrawingPixels();
-    // The retained image as it is now; null when nothing has needed pixels yet.
-    const gdi::Surface* retainedImage() const { return m_pixels.isNull() ? nullptr : &m_pixels; }
+    // The retained image as it is now, as one surface (see drawingPixels); null when nothing
+    // has needed pixels yet.
+    const gdi::Surface* retainedImage() const;
 
 signals:
     void mousePressed(int button, float x, float y);
@@ -77,8 +83,12 @@ protected:
 
 private:
     void releasePixels();
+    // The tiled pixels drawn on, made (without a tile yet) if there are none; null when there
+    // is nothing to draw on.
+    gdi::TiledSurface* canvas();
 
-    gdi::Surface m_pixels;
+    gdi::TiledSurface m_pixels;
+    std::vector<std::uint32_t> m_paintBuffer;
     bool m_persistent = false;
     ScreenColour m_back{0x00FFFFFF};
 };

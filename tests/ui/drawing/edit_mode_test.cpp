@@ -90,6 +90,30 @@ TEST_F(EditModeTest, WorkSurfaceHoldsThePictureInItsOwnColours) {
     EXPECT_EQ(paintedPixel(*surface(), 40, 5), 0xA0C0E0u);
 }
 
+TEST_F(EditModeTest, TheScreenShowsDrawnTilesAndUntouchedOnesAlike) {
+    // The surface makes 32-bit tiles of 256 pixels where a drawing touches it; this line
+    // crosses from the first tile column into the second, the rest stays one-bit.
+    const auto pattern = [](int x, int y) { return (x + y) % 5 == 0; };
+    startOn(bidPicture(600, 300, pattern), 640, 400);
+    enterEditMode("MNULINE");
+    values().DrawForeColor = ScreenColour{0x000000FF};
+    drag({{250, 10}, {262, 13}});
+    const QRect area(240, 0, 30, 300); // across both tiles, top to bottom
+    const QImage shown = surface()->grab(area).toImage();
+    const gdi::Surface image = pixels(); // now made whole from the tiles
+    int drawn = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const std::uint32_t pixel = image.pixel(area.x() + x, area.y() + y);
+            const QRgb expected = (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
+            ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, expected) << area.x() + x << "," << y;
+            const bool fore = pattern(area.x() + x, y);
+            drawn += expected != (fore ? 0x000000u : 0xFFFFFFu);
+        }
+    }
+    EXPECT_GT(drawn, 0) << "the line is drawn";
+}
+
 TEST_F(EditModeTest, DrawingsVanishOnLeavingAndDoNotComeBack) {
     startOn(blankBid(64, 40));
     enterEditMode("MNULINE");

@@ -95,11 +95,12 @@ private:
     bool m_haveLimit = false; // m_before holds the limit to put back
 };
 
-TEST_F(MemoryTest, EditModeAndClipModeWithoutMemoryForTheirPixelsSayItAndChangeNothing) {
+TEST_F(MemoryTest, EditModeAndClipModeNeedNoPictureSizedMemory) {
+    // The work surface makes its 32-bit pixels a tile at a time where a drawing touches it.
     for (const char* command : {"PAINT", "BIDCUT"}) {
-        const WindowState before = state();
-        EXPECT_TRUE(refusedForWantOfMemory(command)) << command;
-        EXPECT_EQ(state(), before) << command;
+        EXPECT_FALSE(refusedForWantOfMemory(command)) << command;
+        EXPECT_TRUE(action(command)->isChecked()) << command;
+        action(command)->trigger();
     }
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/gdi/mono_bitmap.h"
+#include "platform/gdi/surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tavo::gdi {
+
+// A surface of 32-bit pixels made a tile at a time: a tile becomes 32-bit pixels when a
+// drawing first touches it, and until then it is read straight from the one-bit picture in
+// its two colours (or is the plain colour of a surface without a picture). So the memory it
+// needs grows with what has been drawn, not with the picture. Every drawing gives exactly the
+// pixels and the touched rectangle of the same drawing on a whole Surface: the shapes' pixel
+// rules do not depend on where the surface starts, so each touched tile is drawn on with the
+// points moved to its own corner.
+// A flood fill may run anywhere, so it first makes the whole surface (see whole()). Memory
+// that cannot be had is std::bad_alloc before anything is drawn.
+class TiledSurface {
+public:
+    static constexpr std::int32_t kTileSize = 256;
+
+    TiledSurface() = default;
+    // The picture in colours back and fore (0x00BBGGRR); the picture is shared, not copied.
+    TiledSurface(std::shared_ptr<const MonoBitmap> picture, std::uint32_t back, std::uint32_t fore,
+                 std::int32_t tileSize = kTileSize);
+    TiledSurface(std::int32_t width, std::int32_t height, std::uint32_t colour,
+                 std::int32_t tileSize = kTileSize);
+
+    bool isNull() const { return m_width <= 0 || m_height <= 0; }
+    std::int32_t width() const { return m_width; }
+    std::int32_t height() const { return m_height; }
+
+    IntRect drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& pen);
+    IntRect replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen);
+    IntRect floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill);
+
+    // The pixels of rect (inside the surface) into out, rows outStride pixels apart.
+    void read(IntRect rect, std::uint32_t* out, std::size_t outStride) const;
+    // All pixels as one Surface, made on the first call (may throw std::bad_alloc); from then
+    // on every drawing goes to it.
+    Surface& whole();
+    const Surface& whole() const;
+    // How many tiles have 32-bit pixels (all of them once whole() was made).
+    std::size_t tilesMade() const;
+
+private:
+    IntRect tileRect(std::int32_t column, std::int32_t row) const;
+    Surface& tile(std::int32_t column, std::int32_t row);
+    void readUnmade(IntRect rect, std::uint32_t* out, std::size_t outStride) const;
+    // Runs draw(surface, offset) on every tile that area (in surface pixels) touches, making
+    // it, and gives the union of the rectangles it returns, in surface pixels.
+    template <typename Draw>
+    IntRect onTiles(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                    Draw draw);
+
+    std::shared_ptr<const MonoBitmap> m_picture;
+    std::uint32_t m_back = 0;
+    std::uint32_t m_fore = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::int32_t m_tileSize = kTileSize;
+    std::int32_t m_columns = 0;
+    std::int32_t m_rows = 0;
+    std::vector<std::unique_ptr<Surface>> m_tiles;
+    mutable Surface m_whole;
+};
+
+} // namespace tavo::gdi
