@@ -3,11 +3,15 @@
 // every menu, mode and element as it was; none ends the program.
 #include "core/texts.h"
 #include "tests/ui/main/window_fixture.h"
+#include "ui/main/work_surface.h"
+
+#include <QTest>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace tavo::test {
@@ -78,14 +82,17 @@ protected:
 
     // Runs the menu command under the limit and tells whether it said it had no memory.
     bool refusedForWantOfMemory(const char* command) {
+        return refusedForWantOfMemory([&] { action(command)->trigger(); });
+    }
+    bool refusedForWantOfMemory(const std::function<void()>& act) {
         const auto seen = answerNextMessage();
         holdAddressSpaceShort();
-        action(command)->trigger();
+        act();
         QApplication::processEvents();
         ::setrlimit(RLIMIT_AS, &m_before);
         if (seen->shown) {
-            EXPECT_EQ(seen->text, QString::fromUtf8(texts::OutOfMemory)) << command;
-            EXPECT_EQ(seen->icon, QMessageBox::Warning) << command;
+            EXPECT_EQ(seen->text, QString::fromUtf8(texts::OutOfMemory));
+            EXPECT_EQ(seen->icon, QMessageBox::Warning);
         }
         return seen->shown;
     }
@@ -102,6 +109,21 @@ TEST_F(MemoryTest, EditModeAndClipModeNeedNoPictureSizedMemory) {
         EXPECT_TRUE(action(command)->isChecked()) << command;
         action(command)->trigger();
     }
+}
+
+TEST_F(MemoryTest, AFloodFillWithoutMemoryForTheWholeSurfaceSaysItAndFillsNothing) {
+    action("PAINT")->trigger();
+    action("MNUPNT")->trigger();
+    auto* surface = element<WorkSurface>("BUFFERPIC");
+    const WindowState before = state();
+    EXPECT_TRUE(refusedForWantOfMemory([&] {
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                           surface->mapTo(window.get(), QPoint(1, 1)));
+    }));
+    EXPECT_EQ(state(), before);
+    // Read from the screen: the whole surface would be the 4 GB the fill could not have.
+    EXPECT_EQ(surface->grab(QRect(1, 1, 1, 1)).toImage().pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu)
+        << "nothing is filled";
 }
 
 TEST_F(MemoryTest, ZoomsShowOnlyThePartOnScreenAndNeedNoPictureSizedMemory) {
