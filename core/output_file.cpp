@@ -1,0 +1,92 @@
+#include "core/output_file.h"
+
+#include "core/bid_header.h"
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/unique_fd.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tavo {
+
+namespace {
+
+bool sameFile(const struct stat& a, const std::string& other) {
+    struct stat b {};
+    return !other.empty() && ::stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool holdsBidHeader(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    char header[kBidHeaderSize];
+    return fd && preadFully(fd.get(), header, sizeof header, 0) &&
+           readBidHeader(std::string_view(header, sizeof header)).has_value();
+}
+
+} // namespace
+
+SaveResult saveOutputFile(const std::string& target, const std::string& bidFile,
+                          const std::function<bool(int fd)>& writer) {
+    if (target == bidFile) {
+        return SaveResult::Refused;
+    }
+    mode_t mode = defaultFileMode();
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (sameFile(existing, bidFile) || (S_ISREG(existing.st_mode) && holdsBidHeader(target))) {
+            return SaveResult::Refused;
+        }
+        if (S_ISREG(existing.st_mode)) {
+            mode = existing.st_mode & 07777;
+        }
+    }
+    return writeFileAtomically(target, mode, writer) ? SaveResult::Saved : SaveResult::Failed;
+}
+
+bool copyFileInto(const std::string& source, int fd) {
+    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!in || ::fstat(in.get(), &info) != 0) {
+        return false;
+    }
+    off_t left = info.st_size;
+    while (left > 0) {
+        const ssize_t copied =
+            ::copy_file_range(in.get(), nullptr, fd, nullptr, std::size_t(left), 0);
+        if (copied > 0) {
+            left -= copied;
+            continue;
+        }
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+            errno == EOPNOTSUPP) {
+            break; // the rest the plain way
+        }
+        return false;
+    }
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (!writeFully(fd, buffer.data(), std::size_t(got))) {
+            return false;
+        }
+    }
+}
+
+} // namespace tavo

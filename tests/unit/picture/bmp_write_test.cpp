@@ -1,0 +1,234 @@
+#include "platform/picture/bmp_write.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace tavo::picture {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+ByteSink into(Bytes& bytes) {
+    return [&bytes](const std::uint8_t* data, std::size_t size) {
+        bytes.insert(bytes.end(), data, data + size);
+        return true;
+    };
+}
+
+std::uint32_t le(const Bytes& b, std::size_t at, int count = 4) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = value << 8 | b.at(at + std::size_t(i));
+    }
+    return value;
+}
+
+// A plain reader of what we write (uncompressed, bottom-up, 1/4/8/24 bits), giving the
+// pixels in screen order.
+struct Decoded {
+    int bits = 0;
+    std::uint32_t paletteEntries = 0;
+    gdi::Surface pixels;
+};
+
+Decoded decode(const Bytes& b) {
+    Decoded out;
+    EXPECT_EQ(b.at(0), 'B');
+    EXPECT_EQ(b.at(1), 'M');
+    EXPECT_EQ(le(b, 2), b.size());
+    const auto width = std::int32_t(le(b, 18));
+    const auto height = std::int32_t(le(b, 22));
+    out.bits = int(le(b, 28, 2));
+    EXPECT_EQ(le(b, 30), 0u);
+    out.paletteEntries = (le(b, 10) - 54) / 4;
+    const std::size_t rowBytes = (std::size_t(width) * std::size_t(out.bits) + 31) / 32 * 4;
+    EXPECT_EQ(le(b, 34), rowBytes * std::size_t(height));
+    EXPECT_EQ(b.size(), le(b, 10) + rowBytes * std::size_t(height));
+    const auto entry = [&](std::uint32_t i) {
+        EXPECT_LT(i, out.paletteEntries);
+        const std::size_t at = 54 + 4 * i;
+        return std::uint32_t(b.at(at + 2)) | std::uint32_t(b.at(at + 1)) << 8 |
+               std::uint32_t(b.at(at)) << 16;
+    };
+    out.pixels = gdi::Surface(width, height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::size_t row = le(b, 10) + std::size_t(height - 1 - y) * rowBytes;
+        for (std::int32_t x = 0; x < width; ++x) {
+            std::uint32_t colour = 0;
+            switch (out.bits) {
+            case 1:
+                colour = entry((b.at(row + std::size_t(x / 8)) >> (7 - x % 8)) & 1);
+                break;
+            case 4:
+                colour = entry((b.at(row + std::size_t(x / 2)) >> (x % 2 ? 0 : 4)) & 15);
+                break;
+            case 8:
+                colour = entry(b.at(row + std::size_t(x)));
+                break;
+            default: {
+                const std::size_t at = row + 3 * std::size_t(x);
+                colour = std::uint32_t(b.at(at + 2)) | std::uint32_t(b.at(at + 1)) << 8 |
+                         std::uint32_t(b.at(at)) << 16;
+            }
+            }
+            out.pixels.setPixel(x, y, colour);
+        }
+    }
+    return out;
+}
+
+// Distinct colours whose red, green and blue all vary.
+std::uint32_t colourNumber(int i) {
+    return std::uint32_t(i & 0xFF) | std::uint32_t(i >> 8) << 8 |
+           std::uint32_t(i * 37 & 0xFF) << 16;
+}
+
+// A surface with exactly count colours (it needs count pixels at least), laid out so that
+// rows differ.
+gdi::Surface surfaceWithColours(int count, std::int32_t width, std::int32_t height) {
+    gdi::Surface surface(width, height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            surface.setPixel(x, y, colourNumber(int((y * width + x) * 7 % count)));
+        }
+    }
+    return surface;
+}
+
+void expectSamePixels(const gdi::Surface& a, const gdi::Surface& b) {
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    for (std::int32_t y = 0; y < a.height(); ++y) {
+        for (std::int32_t x = 0; x < a.width(); ++x) {
+            ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << "at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(SurfaceBmp, TakesTheSmallestDepthThatHoldsEveryColourExactly) {
+    struct Case {
+        int colours;
+        int bits;
+        std::uint32_t entries;
+    };
+    for (const Case c : {Case{1, 1, 2},
+                         {2, 1, 2},
+                         {3, 4, 3},
+                         {16, 4, 16},
+                         {17, 8, 17},
+                         {256, 8, 256},
+                         {257, 24, 0}}) {
+        SCOPED_TRACE(c.colours);
+        // Widths that end inside a byte, a nibble pair and a 4-byte row, and heights that
+        // show a flipped row order.
+        for (std::int32_t width : {1, 13, 37}) {
+            const gdi::Surface surface =
+                surfaceWithColours(c.colours, width, std::max(5, c.colours / width + 2));
+            Bytes bytes;
+            ASSERT_TRUE(writeSurfaceBmp(surface, into(bytes)));
+            const Decoded decoded = decode(bytes);
+            EXPECT_EQ(decoded.bits, c.bits);
+            EXPECT_EQ(decoded.paletteEntries, c.entries);
+            expectSamePixels(decoded.pixels, surface);
+        }
+    }
+}
+
+TEST(SurfaceBmp, PreferredColoursTakeTheFirstEntries) {
+    const std::uint32_t back = 0x00FFFFFF, fore = 0x000000FF;
+    gdi::Surface surface(8, 2, fore);
+    surface.setPixel(7, 1, back);
+    EXPECT_EQ(surfaceColours(surface), (std::vector<std::uint32_t>{fore, back}));
+    EXPECT_EQ(surfaceColours(surface, {back, fore, 0x123456}),
+              (std::vector<std::uint32_t>{back, fore}));
+
+    Bytes bytes;
+    ASSERT_TRUE(writeSurfaceBmp(surface, into(bytes), {back, fore}));
+    EXPECT_EQ(le(bytes, 54), 0x00FFFFFFu); // blue, green, red, 0
+    EXPECT_EQ(le(bytes, 58), 0x00FF0000u);
+    expectSamePixels(decode(bytes).pixels, surface);
+}
+
+TEST(SurfaceBmp, AStoppedSinkStopsTheWriting) {
+    const gdi::Surface surface = surfaceWithColours(300, 2000, 600); // several chunks
+    int calls = 0;
+    EXPECT_FALSE(writeSurfaceBmp(surface, [&calls](const std::uint8_t*, std::size_t) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+}
+
+gdi::MonoBitmap numberedBitmap(std::int32_t width, std::int32_t height) {
+    gdi::MonoBitmap bitmap = gdi::MonoBitmap::blank(width, height);
+    for (std::size_t i = 0; i < bitmap.bits.size(); ++i) {
+        bitmap.bits[i] = std::uint8_t(i * 37 + 11); // padding bits set as well
+    }
+    return bitmap;
+}
+
+TEST(MonoBmp, RowsGoBottomUpWithTheirPaddingCleared) {
+    for (std::int32_t width : {1, 8, 13, 33, 64}) {
+        SCOPED_TRACE(width);
+        const gdi::MonoBitmap bitmap = numberedBitmap(width, 5);
+        Bytes bytes;
+        ASSERT_TRUE(writeMonoBmp(bitmap, 0x00112233, 0x00AABBCC, into(bytes)));
+        EXPECT_EQ(le(bytes, 54), 0x00112233u);
+        EXPECT_EQ(le(bytes, 58), 0x00AABBCCu);
+        const Decoded decoded = decode(bytes);
+        EXPECT_EQ(decoded.bits, 1);
+        for (std::int32_t y = 0; y < 5; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                ASSERT_EQ(decoded.pixels.pixel(x, y),
+                          bitmap.pixel(x, y) ? 0x00CCBBAAu : 0x00332211u);
+            }
+        }
+        const std::size_t rowBytes = (std::size_t(width) + 31) / 32 * 4;
+        for (std::size_t row = 0; row < 5; ++row) {
+            const std::size_t at = 62 + row * rowBytes;
+            for (std::int32_t x = width; x < std::int32_t(rowBytes * 8); ++x) {
+                ASSERT_EQ((bytes[at + std::size_t(x / 8)] >> (7 - x % 8)) & 1, 0)
+                    << "padding bit " << x << " of stored row " << row;
+            }
+        }
+    }
+}
+
+TEST(MonoBmp, PicturesTooLargeForTheFieldsAreRefusedBeforeAnyRowIsRead) {
+    gdi::MonoBitmap huge;
+    huge.width = 99999 * 8;
+    huge.height = 99999; // about 10 GB of rows; none are there to be read
+    huge.stride = std::size_t(huge.width) / 8;
+    bool called = false;
+    EXPECT_FALSE(writeMonoBmp(huge, 0, 0, [&called](const std::uint8_t*, std::size_t) {
+        called = true;
+        return true;
+    }));
+    EXPECT_FALSE(called);
+}
+
+TEST(PackTwoColours, GivesTheSecondColourAsForeground) {
+    const std::uint32_t back = 0x00C0FFEE, fore = 0x00102030; // screen order
+    gdi::Surface surface(11, 3, back);
+    surface.setPixel(10, 0, fore);
+    surface.setPixel(0, 2, fore);
+    gdi::MonoBitmap bitmap;
+    std::uint32_t paletteBack = 0, paletteFore = 0;
+    ASSERT_TRUE(packTwoColourSurface(surface, {}, bitmap, paletteBack, paletteFore));
+    EXPECT_EQ(paletteBack, 0x00EEFFC0u);
+    EXPECT_EQ(paletteFore, 0x00302010u);
+    for (std::int32_t y = 0; y < 3; ++y) {
+        for (std::int32_t x = 0; x < 11; ++x) {
+            EXPECT_EQ(bitmap.pixel(x, y), surface.pixel(x, y) == fore) << x << ", " << y;
+        }
+    }
+    EXPECT_FALSE(
+        packTwoColourSurface(surfaceWithColours(3, 4, 4), {}, bitmap, paletteBack, paletteFore));
+    EXPECT_EQ(bitmap.width, 11);
+}
+
+} // namespace
+} // namespace tavo::picture
