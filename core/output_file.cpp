@@ -42,6 +42,10 @@ SaveResult saveOutputFile(const std::string& target, const std::string& bidFile,
             return SaveResult::Refused;
         }
         if (S_ISREG(existing.st_mode)) {
+            // A file marked read-only is not replaced, by its owner or by root either.
+            if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+                return SaveResult::Failed;
+            }
             mode = existing.st_mode & 07777;
         }
     }

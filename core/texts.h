@@ -24,4 +24,19 @@ inline constexpr char FileNotFound[] = "ファイルが見つかりません！"
 // A command whose picture-sized memory cannot be had.
 inline constexpr char OutOfMemory[] = "メモリが足りません";
 
+// The save command's confirmation: the target's name followed by the phrase.
+inline constexpr char SaveBmpTitle[] = "BMP保存";
+inline constexpr char SaveBmpPhrase[] = " を保存します。";
+// The print command's confirmation: the BID file's name followed by the phrase.
+inline constexpr char PrintTitle[] = "BID印刷";
+inline constexpr char PrintPhrase[] = " を印刷します。";
+// The chooser's default names of a saved selection and of the picture with its drawings.
+inline constexpr char SelectionFileName[] = "BIDCUT.BMP";
+inline constexpr char DrawingFileName[] = "LINE.BMP";
+// A picture that could not be saved (the name follows on a line of its own), and printing
+// without any printer.
+inline constexpr char CannotSave[] = "ファイルを保存できません";
+inline constexpr char NoPrinter[] = "プリンタがありません";
+inline constexpr char PrintFailed[] = "印刷できません";
+
 } // namespace tavo::texts

@@ -13,7 +13,7 @@ namespace tavo::print {
 
 namespace {
 
-constexpr qint64 kBandBytes = qint64(4) << 20;
+constexpr qint64 kBandBytes = qint64(1) << 20;
 
 } // namespace
 

@@ -19,7 +19,7 @@ QRect fittedRect(const QSize& source, const QRect& page);
 
 // Prints the widget's whole area as one page, fitted to the page. The widget renders itself
 // (what is on the screen is not read), so a widget larger than the screen prints whole.
-// It is rendered in bands of the page a few megabytes each, at no more than the resolution at
+// It is rendered in bands of the page a megabyte each, at no more than the resolution at
 // which its pixels land on the page, so memory does not grow with the widget's size.
 // False when the printer could not be started or the page not finished.
 bool printWidget(QWidget& widget, QPrinter& printer);

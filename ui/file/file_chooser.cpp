@@ -2,6 +2,11 @@
 
 #include "ui/file/open_save_window.h"
 
+#include "core/texts.h"
+#include "platform/window/message_box.h"
+
+#include <QFile>
+
 #include <QPointer>
 
 namespace tavo {
@@ -23,6 +28,13 @@ bool runChooser(QWidget* parent, SharedValues& values, const FileChooserHooks& h
 }
 
 } // namespace
+
+void showCannotSave(QWidget* parent, const std::string& path) {
+    window::showMessage(parent,
+                        QString::fromUtf8(texts::CannotSave) + QLatin1Char('\n') +
+                            QFile::decodeName(QByteArray::fromStdString(path)),
+                        window::MessageIcon::Exclamation);
+}
 
 bool runOpenChooser(QWidget* parent, SharedValues& values, const FileChooserHooks& hooks) {
     return runChooser(parent, values, hooks, ChooserPurpose::Open, openChooserTitle(),

@@ -24,6 +24,9 @@ struct FileChooserHooks {
     std::function<bool(const std::string& path, SaveSource source)> savePicture;
 };
 
+// Tells the user that the picture could not be saved as path (exclamation icon).
+void showCannotSave(QWidget* parent, const std::string& path);
+
 // Titles by which the chooser knows what to do on "OK".
 QString openChooserTitle(); // "ファイルオープン"
 QString saveChooserTitle(); // "ファイルセーブ"

@@ -35,10 +35,6 @@ struct TwipsRect {
     int x, y, width, height;
 };
 
-QString notFoundText() {
-    return QString::fromUtf8(texts::FileNotFound);
-}
-
 QString shownName(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
@@ -330,7 +326,8 @@ void OpenSaveWindow::confirm() {
             m_hooks.openPicture();
         }
     } else if (!saveChosenFile()) {
-        window::showMessage(this, notFoundText(), window::MessageIcon::Exclamation);
+        // Said as it is: the name could be found, it could not be written.
+        showCannotSave(this, m_values.BidFileName);
         m_values.BidFileName.clear();
     }
     accept();

@@ -2,17 +2,21 @@
 
 #include "core/bid_convert.h"
 #include "core/shared_values.h"
+#include "platform/gdi/surface.h"
+#include "ui/file/file_chooser.h"
 #include "ui/main/drawing_machine.h"
 #include "ui/main/main_menu.h"
 
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 class QAction;
+class QPrinter;
 class QLabel;
 class QMimeData;
 class QPushButton;
@@ -33,10 +37,11 @@ class ZoomSurface;
 //   main_window_drawing.cpp  edit mode, the drawing tools and the mouse on the work surface
 //   main_window_clip.cpp     the clip mode toggle
 //   main_window_help.cpp     the help and about commands, F1
+//   main_window_output.cpp   save as BMP, copy, print, fit to picture, taking the selection
 // Beside them in ui/main: main_menu and menu_state (the menu tree and its rules),
 // client_area, picture_widgets, picture_scroll_bar and work_surface (the elements), and the
-// arithmetic without Qt that the tests drive directly: viewport and command_line (library
-// tavo_viewport), and in tavo_drawing drawing_machine (the mouse protocol of the work
+// arithmetic without Qt that the tests drive directly: viewport, command_line and output_rules
+// (library tavo_viewport), and in tavo_drawing drawing_machine (the mouse protocol of the work
 // surface and its pen), drawing_canvas (what it draws on) and drawing_geometry.
 // State lives in the shared values and in the check marks of the menu (see main_menu.h).
 class MainWindow : public QMainWindow {
@@ -91,6 +96,17 @@ public:
     drawing::Tool checkedTool() const;
     // The mouse protocol of the work surface, with the pen it draws with.
     const drawing::DrawingMachine& drawingMachine() const { return *m_drawing; }
+
+    // --- output commands (main_window_output.cpp)
+    void saveCommand();        // BMPSAVE
+    void copyCommand();        // BIDCOPY
+    void printCommand();       // BIDPRT
+    void fitWindowToPicture(); // BIDPICSIZE
+    // Where printing goes: the system's default printer unless a source is set (tests print
+    // to a file); a source that gives no printer means there is none.
+    void setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source);
+    // The retained image of TMPPIC after the selection was taken: the selected rectangle.
+    const gdi::Surface& selectionImage() const { return m_selection; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,6 +166,13 @@ private:
     void releaseOnWorkSurface(int button, float x, float y);
     void doubleClickOnWorkSurface();
 
+    // main_window_output.cpp
+    void connectOutput();
+    // Removes the clip frame and copies the selected rectangle into TMPPIC's retained image.
+    void takeSelection();
+    // The chooser's save: TMPPIC's or BUFFERPIC's retained image as a BMP file at path.
+    bool saveSurface(const std::string& path, SaveSource source);
+
     SharedValues m_values;
     QString m_helpFileName;
     bool m_runEnded = false; // endRun has run
@@ -164,6 +187,10 @@ private:
     PictureScrollBar* m_vScroll1 = nullptr;             // VScroll1
     QPushButton* m_btnNul = nullptr;                    // BTNNUL
     std::unique_ptr<drawing::DrawingMachine> m_drawing; // draws on BUFFERPIC
+
+    gdi::Surface m_selection;         // TMPPIC's retained image after taking the selection
+    std::string m_rememberedFileName; // BidFileName as the save command found it
+    std::function<std::unique_ptr<QPrinter>()> m_printerSource;
 };
 
 } // namespace tavo

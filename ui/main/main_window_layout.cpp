@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connectFileCommands();
     connectDrawing();
     connectHelpCommands();
+    connectOutput();
 
     const int menuHeight = menuBar()->sizeHint().height();
     setGeometry(window::twipsToPixelsX(*this, kClientOnScreen.left),

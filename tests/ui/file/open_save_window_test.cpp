@@ -507,12 +507,16 @@ TEST_F(ChooserTest, SavesTheSurfaceSaveModeNamesAndTheNextOpenStillOffersBid) {
     }});
 }
 
-TEST_F(ChooserTest, AFailedSaveShowsNotFoundAndEmptiesTheName) {
+TEST_F(ChooserTest, AFailedSaveSaysSoWithTheNameAndEmptiesTheName) {
     values.SaveMode = "LINE";
     saveSucceeds = false;
     MessageSeen seen;
     EXPECT_TRUE(save("LINE.BMP", {pressOk, answer(seen)}));
-    expectNotFound(seen);
+    EXPECT_EQ(seen.text, QStringLiteral("ファイルを保存できません\n") +
+                             QString::fromStdString(folder() + "/LINE.BMP"));
+    EXPECT_EQ(seen.title, QStringLiteral("TAVO"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(seen.bidFileName, folder() + "/LINE.BMP");
     EXPECT_EQ(values.BidFileName, "");
 }

@@ -86,6 +86,14 @@ TEST_F(OutputFileTest, NeverWritesOverTheOpenBidFileOrAnyOtherBidFile) {
     EXPECT_EQ(contents(other), test::bidFile("   16   2 Bit Image Data", "abcd"));
 }
 
+TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced) {
+    const std::string target = dir.file("CAT.BMP");
+    writeBytes(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    EXPECT_EQ(saveOutputFile(target, bid, writes("x")), SaveResult::Failed);
+    EXPECT_EQ(contents(target), "old");
+}
+
 TEST_F(OutputFileTest, AMissingFolderOrAFolderAsTargetFails) {
     EXPECT_EQ(saveOutputFile(dir.file("none/CAT.BMP"), bid, writes("x")), SaveResult::Failed);
     EXPECT_EQ(saveOutputFile(dir.path() + "/", bid, writes("x")), SaveResult::Failed);

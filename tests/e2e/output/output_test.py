@@ -1,0 +1,342 @@
+#!/usr/bin/python3
+"""Getting pictures out, as a person does it on a real X server with a window manager: save
+with Ctrl+S, copy with Ctrl+Insert (the real X clipboard, read back with xclip), a clip drag,
+fit to picture with Ctrl+G, and printing with Ctrl+P on a CUPS PDF printer. Every picture that
+comes out is read back by ImageMagick, netpbm and Pillow."""
+import glob
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+TAVO, TOOLS = sys.argv[1], sys.argv[2]
+sys.path.insert(0, TOOLS)
+from pixel_readers import READERS  # noqa: E402
+
+WIDTH, HEIGHT = 64, 40
+results = {"passed": 0, "failed": 0, "skipped": 0}
+
+
+def check(what, ok):
+    results["passed" if ok else "failed"] += 1
+    print(("ok - " if ok else "FAILED - ") + what, flush=True)
+    return ok
+
+
+def skip(what, why):
+    results["skipped"] += 1
+    print("skipped - %s: %s" % (what, why), flush=True)
+
+
+def wait_for(predicate, timeout=30.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def foreground(x, y):
+    return (x * 7 + y * 3) % 5 < 2
+
+
+def expected(left, top, width, height):
+    """The pixels of a rectangle of the picture, black on white, as readers give them."""
+    return width, height, [(0, 0, 0) if foreground(x, y) else (255, 255, 255)
+                           for y in range(top, top + height) for x in range(left, left + width)]
+
+
+def write_bid(path):
+    rows = bytearray(WIDTH // 8 * HEIGHT)
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            if foreground(x, y):
+                rows[y * WIDTH // 8 + x // 8] |= 0x80 >> (x % 8)
+    with open(path, "wb") as f:
+        f.write((b"%5d%4d Bit Image Data" % (WIDTH, HEIGHT)).ljust(32, b"\r") + bytes(rows))
+
+
+def run(*args, **kwargs):
+    return subprocess.run(list(args), capture_output=True, **kwargs)
+
+
+def windows():
+    rows = []
+    for line in run("wmctrl", "-l", text=True).stdout.splitlines():
+        parts = line.split(None, 3)
+        rows.append((parts[0], parts[3] if len(parts) > 3 else ""))
+    return rows
+
+
+def window_titled(predicate, timeout=30.0):
+    return wait_for(lambda: next((w for w in windows() if predicate(w[1])), None), timeout)
+
+
+def key(window_id, name):
+    run("xdotool", "windowactivate", "--sync", window_id)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+
+
+def client_geometry(window_id):
+    """Position on the screen and size of the window's own area (xdotool's position counts the
+    frame twice under a reparenting window manager; xwininfo's does not)."""
+    out = run("xwininfo", "-id", window_id, text=True).stdout
+    values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+    return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                          "Width", "Height"))
+
+
+def frame_extents(window_id):
+    """left, right, top, bottom of the frame the window manager drew."""
+    out = run("xprop", "-id", window_id, "_NET_FRAME_EXTENTS", text=True).stdout
+    if "=" not in out:
+        return (0, 0, 0, 0)
+    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+
+def screenshot(window_id):
+    path = os.path.join(tempfile.gettempdir(), "tavo-e2e-output-shot.png")
+    subprocess.run(["import-im6.q16", "-window", window_id, path], check=True,
+                   capture_output=True)
+    return Image.open(path).convert("RGB")
+
+
+def picture_origin(window_id):
+    """Where the picture's top-left pixel is in the window: below the menu bar, found by its
+    first 16 x 8 pixels."""
+    shot = screenshot(window_id)
+    for oy in range(0, 80):
+        for ox in range(0, 8):
+            if all((shot.getpixel((ox + x, oy + y)) == (0, 0, 0)) == foreground(x, y)
+                   for y in range(8) for x in range(16)):
+                return ox, oy
+    return None
+
+
+def readers_agree(what, path, want):
+    for reader, read in READERS.items():
+        try:
+            got = read(path)
+        except (subprocess.CalledProcessError, OSError, ValueError) as error:
+            got = (0, 0, [str(error)])
+        check("%s, read by %s" % (what, reader), got == want)
+
+
+def clipboard(target):
+    done = run("xclip", "-selection", "clipboard", "-t", target, "-o", timeout=30)
+    return done.stdout if done.returncode == 0 else b""
+
+
+class Program:
+    def __init__(self, args, tmp):
+        env = dict(os.environ, TMP=tmp)
+        env.pop("TEMP", None)
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([TAVO] + args, env=env, stderr=self.log, cwd=tmp)
+
+    def explain(self):
+        self.log.seek(0)
+        said = self.log.read().decode(errors="replace").strip()
+        state = "running" if self.proc.poll() is None else "ended with %s" % self.proc.returncode
+        print("  the program is %s; it said:\n%s" % (state, said[-3000:]), flush=True)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def save_and_copy(tmp, main, folder):
+    bid = os.path.join(folder, "PIC.BID")
+    key(main, "ctrl+s")
+    box = window_titled(lambda t: t == "BMP保存", 15)
+    if check("Ctrl+S asks before saving", box is not None):
+        key(box[0], "Return")
+    bmp = os.path.join(folder, "PIC.BMP")
+    temps = glob.glob(os.path.join(tmp, "~TV*.TMP"))
+    check("Enter writes PIC.BMP equal to the temporary picture",
+          wait_for(lambda: os.path.exists(bmp) and len(temps) == 1 and
+                   open(bmp, "rb").read() == open(temps[0], "rb").read(), 15))
+    if os.path.exists(bmp):
+        readers_agree("the saved PIC.BMP", bmp, expected(0, 0, WIDTH, HEIGHT))
+    check("the BID file is as it was", open(bid, "rb").read()[:2] == b"  ")
+
+    key(main, "ctrl+Insert")
+    targets = wait_for(lambda: clipboard("TARGETS"), 15) or b""
+    check("Ctrl+Insert offers image/png and image/bmp on the clipboard",
+          b"image/png" in targets and b"image/bmp" in targets)
+    for kind in ("png", "bmp"):
+        data = clipboard("image/" + kind)
+        path = os.path.join(tmp, "pasted." + kind)
+        with open(path, "wb") as f:
+            f.write(data)
+        readers_agree("the pasted %s of the picture" % kind, path, expected(0, 0, WIDTH, HEIGHT))
+
+
+def clip_drag(tmp, main):
+    origin = picture_origin(main)
+    if not check("the picture is on screen", origin is not None):
+        return
+    key(main, "ctrl+k")
+    time.sleep(0.5)
+    x, y, _, _ = client_geometry(main)
+    at = lambda px, py: [str(x + origin[0] + px), str(y + origin[1] + py)]
+    subprocess.run(["xdotool", "mousemove", *at(10, 20), "mousedown", "1"], check=True)
+    for px, py in ((11, 22), (20, 30), (13, 25)):
+        time.sleep(0.1)
+        subprocess.run(["xdotool", "mousemove", *at(px, py)], check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+    time.sleep(0.3)
+    key(main, "ctrl+Insert")
+    want = expected(10, 20, 4, 6)
+    path = os.path.join(tmp, "selection.png")
+
+    def pasted():
+        data = clipboard("image/png")
+        with open(path, "wb") as f:
+            f.write(data)
+        try:
+            return READERS["Pillow"](path) == want
+        except OSError:
+            return False
+
+    if not check("a clip drag from (10, 20) to (13, 25) and Ctrl+Insert give its 4 x 6 pixels",
+                 wait_for(pasted, 15)):
+        try:
+            print("  pasted %dx%d" % READERS["Pillow"](path)[:2])
+        except OSError:
+            print("  nothing readable pasted")
+    readers_agree("the pasted selection", path, want)
+
+
+def fit_to_picture(main):
+    origin = picture_origin(main) or (0, 0)
+    x, y, width, height = client_geometry(main)
+    left, right, top, bottom = frame_extents(main)
+    menu = origin[1]  # the picture starts right below the menu bar
+    outer = ((width + left + right) * 15, (height + top + bottom) * 15)
+    client = (width, height - menu)
+    want_h = (outer[1] - 645) * (HEIGHT / client[1]) + 645
+    want_w = outer[0] * (WIDTH / client[0])
+    key(main, "ctrl+g")
+
+    def placed():
+        x, y, width, height = client_geometry(main)
+        left, right, top, bottom = frame_extents(main)
+        return (x - left, y - top, (width + left + right) * 15, (height + top + bottom) * 15)
+
+    def arrived():
+        got = placed()
+        return got[:2] == (0, 0) and abs(got[2] - want_w) <= 15 and abs(got[3] - want_h) <= 15
+
+    wait_for(arrived, 10)
+    got = placed()
+    check("Ctrl+G puts the frame at (0, 0) (got %d, %d)" % got[:2], got[:2] == (0, 0))
+    check("with the outer size %d x %d twips the two formulas give (got %d x %d)"
+          % (want_w, want_h, got[2], got[3]),
+          abs(got[2] - want_w) <= 15 and abs(got[3] - want_h) <= 15)
+
+
+def start_cups():
+    """The PDF printer as the default destination; the cupsd started here, or None."""
+    if run("lpstat", "-r", text=True).stdout.strip() == "scheduler is running":
+        started = None
+    elif os.geteuid() != 0:
+        return "not running as root: cannot start cupsd", None
+    else:
+        started = subprocess.Popen(["cupsd", "-f"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: "is running" in run("lpstat", "-r", text=True).stdout, 20):
+            started.kill()
+            return "cupsd did not start", None
+    ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
+    added = run("lpadmin", "-p", "TavoPDF", "-E", "-v", "cups-pdf:/", "-P", ppd)
+    run("lpadmin", "-d", "TavoPDF")
+    if added.returncode != 0:
+        return "lpadmin could not add the PDF printer: " + added.stderr.decode().strip(), started
+    return None, started
+
+
+def printed_page(main, tmp):
+    out = os.path.join(pwd.getpwuid(os.getuid()).pw_dir, "PDF")
+    before = set(glob.glob(os.path.join(out, "*.pdf")))
+    size_before = client_geometry(main)[2:]
+    key(main, "ctrl+p")
+    box = window_titled(lambda t: t == "BID印刷", 15)
+    if not check("Ctrl+P asks before printing", box is not None):
+        return
+    key(box[0], "Return")
+    pdf = wait_for(lambda: sorted(set(glob.glob(os.path.join(out, "*.pdf"))) - before), 60)
+    if not check("a page reaches the CUPS PDF printer", pdf):
+        return
+    time.sleep(1)  # the printer writes the file in one go, but give it its moment
+    check("the window has its size back",
+          wait_for(lambda: client_geometry(main)[2:] == size_before, 10))
+    png = os.path.join(tmp, "page")
+    subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-gray", "-png", pdf[0], png],
+                   check=True)
+    page = Image.open(png + ".png").convert("L")
+    dark = [(x, y) for y in range(page.height // 2) for x in range(page.width // 2)
+            if page.getpixel((x, y)) < 128]
+    if not check("the picture is on the page", dark):
+        return
+    left, top = min(p[0] for p in dark), min(p[1] for p in dark)
+    right = max(p[0] for p in dark if p[1] < top + 200)
+    # The picture's right-most dark column is its last one that holds a foreground pixel.
+    last = max(x for x in range(WIDTH) if any(foreground(x, y) for y in range(HEIGHT)))
+    scale = (right - left + 1) / (last + 1)
+    wrong = sum((page.getpixel((int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale)))
+                 < 128) != foreground(x, y) for y in range(HEIGHT) for x in range(WIDTH))
+    check("every pixel of the picture is on the page (%d wrong, %.1f dots a pixel)"
+          % (wrong, scale), wrong == 0 and scale > 2)
+    for path in pdf:
+        os.unlink(path)
+
+
+def main():
+    for tool in ("xdotool", "wmctrl", "xclip", "xprop", "xwininfo", "import-im6.q16"):
+        if not shutil.which(tool):
+            sys.exit("missing " + tool)
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "pictures")
+        os.mkdir(folder)
+        write_bid(os.path.join(folder, "PIC.BID"))
+        why, cupsd = start_cups()
+        prog = Program([os.path.join(folder, "PIC.BID")], tmp)
+        try:
+            main_window = window_titled(lambda t: t.startswith("TAVO - "))
+            if not check("the picture opens in a window", main_window is not None):
+                prog.explain()
+                return 1
+            main = main_window[0]
+            run("xdotool", "windowsize", "--sync", main, "400", "300")
+            time.sleep(0.5)
+            save_and_copy(tmp, main, folder)
+            clip_drag(tmp, main)
+            if why:
+                skip("printing on the CUPS PDF printer", why)
+            else:
+                printed_page(main, tmp)
+            fit_to_picture(main)
+            if results["failed"]:
+                prog.explain()
+        finally:
+            prog.kill()
+            if cupsd:
+                cupsd.terminate()
+                cupsd.wait()
+    print("%d passed, %d failed, %d skipped"
+          % (results["passed"], results["failed"], results["skipped"]))
+    return 1 if results["failed"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,214 @@
+#include "platform/window/outer_geometry.h"
+#include "platform/window/twips.h"
+#include "tests/ui/output/output_fixture.h"
+#include "ui/main/output_rules.h"
+
+#include <QPrinter>
+
+namespace tavo::test {
+namespace {
+
+// Foreground in a pattern in which every 4 x 6 rectangle differs from its neighbours.
+bool pattern(int x, int y) {
+    return (x * 7 + y * 3) % 5 < 2;
+}
+
+class OutputCommandsTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        startOn(bidPicture(64, 40, pattern));
+    }
+    const gdi::Surface picture = patternPixels(64, 40, pattern);
+    gdi::Surface pictureRect(int left, int top, int width, int height) const {
+        return patternPixels(width, height,
+                             [left, top](int x, int y) { return pattern(left + x, top + y); });
+    }
+    bool enabled(const char* name) const { return action(name)->isEnabled(); }
+    void expectClipModeLeft() const {
+        EXPECT_FALSE(checked("BIDCUT"));
+        for (const char* item : {"BIDPRT", "MNUCOLOR", "FILOpen"}) {
+            EXPECT_TRUE(enabled(item)) << item;
+        }
+        EXPECT_TRUE(element<QMenu>("MENUETC")->menuAction()->isEnabled());
+        EXPECT_TRUE(shown("Image1"));
+        EXPECT_FALSE(shown("BUFFERPIC"));
+    }
+    std::string bidPath() const { return dir.file("PIC.BID"); }
+};
+
+TEST_F(OutputCommandsTest, PlainSaveAsksThenCopiesTheTemporaryPictureUnderTheBmpName) {
+    Message asked;
+    ASSERT_TRUE(run("BMPSAVE", {answer(&asked, QMessageBox::Cancel)}));
+    EXPECT_EQ(asked.title, QStringLiteral("BMP保存"));
+    EXPECT_EQ(asked.text,
+              QString::fromStdString(dir.file("PIC.BMP")) + QStringLiteral(" を保存します。"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("PIC.BMP")));
+    EXPECT_EQ(values().SaveMode, "BMP");
+
+    ASSERT_TRUE(run("BMPSAVE", {answer(nullptr, QMessageBox::Ok)}));
+    EXPECT_EQ(readBytes(dir.file("PIC.BMP")), readBytes(values().tempPath()));
+    EXPECT_EQ(values().BidFileName, bidPath());
+    // The temporary picture stays in use: a second save finds it as it was.
+    ASSERT_TRUE(run("BMPSAVE", {answer(nullptr, QMessageBox::Ok)}));
+    EXPECT_EQ(readBytes(dir.file("PIC.BMP")), readBytes(values().tempPath()));
+}
+
+TEST_F(OutputCommandsTest, ClipSaveBeforeAnyDragWritesOnePixelAtTheOrigin) {
+    inFolder(dir.path());
+    trigger("BIDCUT");
+    QString offered;
+    ASSERT_TRUE(run("BMPSAVE", {chooseName(QStringLiteral("SEL.BMP"), &offered)}));
+    EXPECT_EQ(offered, QStringLiteral("BIDCUT.BMP"));
+    EXPECT_EQ(values().SaveMode, "CUT");
+    EXPECT_TRUE(samePixels(imagePixels(QImage(QString::fromStdString(dir.file("SEL.BMP")))),
+                           pictureRect(0, 0, 1, 1)));
+    EXPECT_EQ(values().BidFileName, bidPath());
+    expectClipModeLeft();
+}
+
+TEST_F(OutputCommandsTest, CancellingAClipSaveWritesNothingAndLeavesClipMode) {
+    inFolder(dir.path());
+    trigger("BIDCUT");
+    drag({{10, 20}, {13, 25}});
+    ASSERT_TRUE(run("BMPSAVE", {cancelChooser()}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("BIDCUT.BMP")));
+    EXPECT_EQ(values().BidFileName, bidPath());
+    expectClipModeLeft();
+}
+
+TEST_F(OutputCommandsTest, ClipCopyGivesTheSelectionWithItsCornersAndWithoutItsFrame) {
+    const struct {
+        QPoint from, to;
+    } drags[] = {{{10, 20}, {13, 25}}, {{13, 25}, {10, 20}}, {{13, 20}, {10, 25}}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.from.x());
+        trigger("BIDCUT");
+        drag({d.from, {30, 30}, d.to});
+        ASSERT_TRUE(run("BIDCOPY", {}));
+        EXPECT_TRUE(
+            samePixels(imagePixels(clipboardImage("image/png")), pictureRect(10, 20, 4, 6)));
+        EXPECT_TRUE(
+            samePixels(imagePixels(clipboardImage("image/bmp")), pictureRect(10, 20, 4, 6)));
+        EXPECT_TRUE(samePixels(window->selectionImage(), pictureRect(10, 20, 4, 6)));
+        expectClipModeLeft();
+    }
+}
+
+TEST_F(OutputCommandsTest, ASelectionPartlyOutsideThePictureIsCutToIt) {
+    trigger("BIDCUT");
+    drag({{50, 30}, {80, 60}}); // the pointer leaves the surface, the grab holds
+    ASSERT_TRUE(run("BIDCOPY", {}));
+    EXPECT_TRUE(samePixels(imagePixels(clipboardImage("image/png")), pictureRect(50, 30, 14, 10)));
+}
+
+TEST_F(OutputCommandsTest, CopyWithTheLineToolIncludesTheDrawingsWithTheBoxToolNot) {
+    enterEditMode("MNULINE");
+    drag({{0, 1}, {40, 1}});
+    const gdi::Surface drawn = pixels();
+    ASSERT_FALSE(samePixels(drawn, picture)) << "the line should have changed the picture";
+    ASSERT_TRUE(run("BIDCOPY", {}));
+    EXPECT_TRUE(samePixels(imagePixels(clipboardImage("image/png")), drawn));
+    EXPECT_TRUE(checked("PAINT"));
+
+    trigger("MNUBOX");
+    ASSERT_TRUE(run("BIDCOPY", {}));
+    EXPECT_TRUE(samePixels(imagePixels(clipboardImage("image/png")), picture));
+    trigger("MNUBOX"); // no tool chosen
+    ASSERT_TRUE(run("BIDCOPY", {}));
+    EXPECT_TRUE(samePixels(imagePixels(clipboardImage("image/bmp")), picture));
+}
+
+TEST_F(OutputCommandsTest, LineSaveWritesTheDrawingsAndKeepsEditMode) {
+    inFolder(dir.path());
+    enterEditMode("MNULINE");
+    drag({{0, 1}, {40, 1}});
+    QString offered;
+    ASSERT_TRUE(run("BMPSAVE", {chooseName(QStringLiteral("DRAWN.BMP"), &offered)}));
+    EXPECT_EQ(offered, QStringLiteral("LINE.BMP"));
+    EXPECT_EQ(values().SaveMode, "LINE");
+    const QImage saved(QString::fromStdString(dir.file("DRAWN.BMP")));
+    EXPECT_EQ(saved.depth(), 1); // two colours: the smallest BMP
+    EXPECT_TRUE(samePixels(imagePixels(saved), pixels()));
+    EXPECT_EQ(values().BidFileName, bidPath());
+    EXPECT_TRUE(checked("PAINT"));
+    EXPECT_TRUE(checked("MNULINE"));
+}
+
+TEST_F(OutputCommandsTest, PrintAsksThenPrintsAtOneHundredTwipsAPixelAndPutsTheSizeBack) {
+    const std::string pdf = dir.file("print.pdf");
+    window->setPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf));
+        return printer;
+    });
+    const QSize before = window->size();
+    Message asked;
+    ASSERT_TRUE(run("BIDPRT", {answer(&asked, QMessageBox::Cancel)}));
+    EXPECT_EQ(asked.title, QStringLiteral("BID印刷"));
+    EXPECT_EQ(asked.text, QString::fromStdString(bidPath()) + QStringLiteral(" を印刷します。"));
+    EXPECT_EQ(window->size(), before);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    // The outer sizes the window goes through while printing.
+    std::vector<window::TwipsRect> sizes;
+    struct SizeLog : QObject {
+        std::vector<window::TwipsRect>* log;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Resize) {
+                log->push_back(window::outerGeometry(*static_cast<QWidget*>(watched)));
+            }
+            return false;
+        }
+    } sizeLog;
+    sizeLog.log = &sizes;
+    window->installEventFilter(&sizeLog);
+    ASSERT_TRUE(run("BIDPRT", {answer(nullptr, QMessageBox::Ok)}));
+    window->removeEventFilter(&sizeLog);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_NEAR(sizes.front().width, 6400, 15); // whole pixels
+    EXPECT_NEAR(sizes.front().height, 4000, 15);
+    EXPECT_EQ(window->size(), before);
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
+TEST_F(OutputCommandsTest, PrintWithoutAnyPrinterSaysSoAndChangesNothing) {
+    window->setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+    const QSize before = window->size();
+    Message told;
+    ASSERT_TRUE(run("BIDPRT", {answer(nullptr, QMessageBox::Ok), answer(&told, QMessageBox::Ok)}));
+    EXPECT_EQ(told.text, QStringLiteral("プリンタがありません"));
+    EXPECT_EQ(told.icon, QMessageBox::Warning);
+    EXPECT_EQ(window->size(), before);
+}
+
+// Where the frame lands needs a window manager: the end-to-end test checks the corner.
+TEST_F(OutputCommandsTest, FitSizesByTheTwoFormulasAndShowsTheStandardView) {
+    trigger("BAI2");
+    QApplication::processEvents();
+    const window::TwipsRect before = window::outerGeometry(*window);
+    const output::OuterSize want =
+        output::fittedOuterSize({before.width, before.height}, 257, 160, 64, 40);
+    ASSERT_TRUE(run("BIDPICSIZE", {}));
+    const window::TwipsRect after = window::outerGeometry(*window);
+    EXPECT_NEAR(after.width, want.width, 15); // whole pixels
+    EXPECT_NEAR(after.height, want.height, 15);
+    EXPECT_TRUE(shown("Image1"));
+    EXPECT_FALSE(shown("TMPPIC"));
+}
+
+class NoPictureTest : public OutputTest {};
+
+TEST_F(NoPictureTest, SavePrintAndCopyDoNothingWithoutAPicture) {
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(run("BMPSAVE", {}));
+    ASSERT_TRUE(run("BIDPRT", {}));
+    ASSERT_TRUE(run("BIDCOPY", {}));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(!data || data->formats().isEmpty());
+    EXPECT_TRUE(values().SaveMode.empty());
+}
+
+} // namespace
+} // namespace tavo::test

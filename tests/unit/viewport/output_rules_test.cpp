@@ -1,0 +1,66 @@
+#include "ui/main/output_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace tavo::output {
+namespace {
+
+TEST(BmpTargetName, ReplacesTheLastThreeCharactersWhateverTheyAre) {
+    const struct {
+        const char* bid;
+        const char* bmp;
+    } cases[] = {
+        {"/pic/CAT.BID", "/pic/CAT.BMP"},
+        {"/pic/cat.bid", "/pic/cat.BMP"},
+        {"/pic/X.B", "/pic/BMP"},           // the dot goes with them
+        {"/pic/dog.BIDX", "/pic/dog.BBMP"}, // only three
+        {"AB", "BMP"},
+        {"", "BMP"},
+        {"/pic/猫.画像", "/pic/猫BMP"},   // characters of three bytes each count once
+        {"/pic/a.\xff\xfe", "/pic/aBMP"}, // bytes of no character count one each
+        {"/pic/a.é", "/pic/BMP"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bmpTargetName(c.bid), c.bmp) << c.bid;
+    }
+}
+
+TEST(SelectionRect, BothCornersIncludedWhicheverWayItWasDragged) {
+    const struct {
+        float sx, sy, ex, ey;
+        gdi::IntRect want;
+    } cases[] = {
+        {0, 0, 0, 0, {0, 0, 1, 1}},                                          // before any drag
+        {10, 20, 13, 25, {10, 20, 4, 6}},  {13, 25, 10, 20, {10, 20, 4, 6}}, // dragged up and left
+        {13, 20, 10, 25, {10, 20, 4, 6}},  {-5, -3, 2, 1, {0, 0, 3, 2}},     // cut to the picture
+        {60, 30, 70, 45, {60, 30, 4, 10}}, {70, 45, 90, 50, {0, 0, 0, 0}},   // wholly outside
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(selectionRect(c.sx, c.sy, c.ex, c.ey, 64, 40), c.want)
+            << c.sx << "," << c.sy << " - " << c.ex << "," << c.ey;
+    }
+}
+
+TEST(FittedOuterSize, KeepsTheAllowanceOnTheHeightOnly) {
+    const struct {
+        OuterSize outer;
+        int clientWidth, clientHeight;
+        int pictureWidth, pictureHeight;
+        OuterSize want;
+    } cases[] = {
+        {{6000, 4000}, 300, 200, 0, 0, {0, 645}}, // no picture
+        {{6000, 4000}, 300, 200, 300, 200, {6000, 4000}},
+        {{6000, 4000}, 300, 200, 600, 100, {12000, 2322}}, // 2322.5: halves to even
+        {{4500, 3645}, 200, 100, 640, 480, {14400, 15045}},
+        {{6000, 4000}, 0, 200, 640, 480, {6000, 4000}}, // no client area: as it is
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fittedOuterSize(c.outer, c.clientWidth, c.clientHeight, c.pictureWidth,
+                                  c.pictureHeight),
+                  c.want)
+            << c.pictureWidth << " x " << c.pictureHeight;
+    }
+}
+
+} // namespace
+} // namespace tavo::output

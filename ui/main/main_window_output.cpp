@@ -1,0 +1,212 @@
+// The output commands: save as BMP, copy, print and fit the window to the picture, and the
+// taking of the clip selection they share.
+#include "ui/main/main_window.h"
+
+#include "core/output_file.h"
+#include "core/texts.h"
+#include "platform/clipboard/picture_mime_data.h"
+#include "platform/picture/bmp_write.h"
+#include "platform/posix/unique_fd.h"
+#include "platform/print/widget_print.h"
+#include "platform/window/message_box.h"
+#include "platform/window/outer_geometry.h"
+#include "ui/file/file_chooser.h"
+#include "ui/main/client_area.h"
+#include "ui/main/output_rules.h"
+#include "ui/main/picture_widgets.h"
+#include "ui/main/work_surface.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPrinter>
+
+namespace tavo {
+
+namespace {
+
+QString displayName(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// A surface's palette keeps the picture's background and foreground in entries 0 and 1.
+std::vector<std::uint32_t> pictureColours(const picture::MonoPicture* shown) {
+    if (!shown) {
+        return {};
+    }
+    return {toScreen(PaletteColour{shown->backColour}).value,
+            toScreen(PaletteColour{shown->foreColour}).value};
+}
+
+// The pixels of rect of a one-bit picture, in screen order.
+gdi::Surface cropPicture(const picture::MonoPicture& shown, const gdi::IntRect& rect) {
+    const std::uint32_t back = toScreen(PaletteColour{shown.backColour}).value;
+    const std::uint32_t fore = toScreen(PaletteColour{shown.foreColour}).value;
+    gdi::Surface out(rect.w, rect.h);
+    for (std::int32_t y = 0; y < rect.h; ++y) {
+        std::uint32_t* row = out.row(y);
+        for (std::int32_t x = 0; x < rect.w; ++x) {
+            row[x] = shown.bitmap.pixel(rect.x + x, rect.y + y) ? fore : back;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void MainWindow::connectOutput() {
+    connect(m_menu.BMPSAVE, &QAction::triggered, this, &MainWindow::saveCommand);
+    connect(m_menu.BIDCOPY, &QAction::triggered, this, &MainWindow::copyCommand);
+    connect(m_menu.BIDPRT, &QAction::triggered, this, &MainWindow::printCommand);
+    connect(m_menu.BIDPICSIZE, &QAction::triggered, this, &MainWindow::fitWindowToPicture);
+}
+
+void MainWindow::setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source) {
+    m_printerSource = std::move(source);
+}
+
+void MainWindow::takeSelection() {
+    // The dotted frame is on the surface only once a drag has drawn it; drawn once more in
+    // the inverting mode it takes itself away. Without drawn pixels there is no frame, and
+    // drawing one would put it into the selection.
+    if (m_bufferPic->retainedImage()) {
+        m_drawing->redrawClipFrame();
+        m_bufferPic->repaintChanged(m_drawing->changed());
+    }
+    const auto& shown = m_bufferPic->picture();
+    const gdi::IntRect rect =
+        output::selectionRect(m_values.StartX, m_values.StartY, m_values.EndX, m_values.EndY,
+                              m_bufferPic->width(), m_bufferPic->height());
+    m_selection = gdi::Surface{};
+    m_tmpPic->resize(std::max(rect.w, 0), std::max(rect.h, 0));
+    if (rect.empty()) {
+        return;
+    }
+    if (const gdi::Surface* pixels = m_bufferPic->retainedImage()) {
+        m_selection = gdi::Surface(rect.w, rect.h);
+        gdi::stretchSurface(m_selection, m_selection.rect(), *pixels, rect, m_selection.rect());
+    } else if (shown && !shown->bitmap.empty()) {
+        m_selection = cropPicture(*shown, rect);
+    }
+}
+
+void MainWindow::copyCommand() {
+    const auto& shown = m_image1->picture();
+    const std::vector<std::uint32_t> colours = pictureColours(shown.get());
+    if (m_menu.BIDCUT->isChecked()) {
+        takeSelection();
+        if (!m_selection.isNull()) {
+            clipboard::putOnClipboard(
+                std::make_unique<clipboard::PictureMimeData>(m_selection, colours));
+        }
+        toggleClipMode();
+        return;
+    }
+    if (m_menu.MNULINE->isChecked()) {
+        if (const gdi::Surface* drawn = m_bufferPic->retainedImage()) {
+            clipboard::putOnClipboard(
+                std::make_unique<clipboard::PictureMimeData>(*drawn, colours));
+            return;
+        }
+    }
+    if (shown && !shown->bitmap.empty()) {
+        clipboard::putOnClipboard(std::make_unique<clipboard::PictureMimeData>(shown));
+    }
+}
+
+void MainWindow::saveCommand() {
+    if (m_values.BidFileName.empty()) {
+        return;
+    }
+    m_rememberedFileName = m_values.BidFileName;
+    FileChooserHooks hooks;
+    hooks.savePicture = [this](const std::string& path, SaveSource source) {
+        return saveSurface(path, source);
+    };
+    if (m_menu.BIDCUT->isChecked()) {
+        takeSelection();
+        m_values.SaveMode = "CUT";
+        runSaveChooser(this, m_values, hooks, QString::fromUtf8(texts::SelectionFileName));
+        toggleClipMode();
+        m_values.BidFileName = m_rememberedFileName;
+        return;
+    }
+    if (m_menu.MNULINE->isChecked()) {
+        m_values.SaveMode = "LINE";
+        runSaveChooser(this, m_values, hooks, QString::fromUtf8(texts::DrawingFileName));
+        m_values.BidFileName = m_rememberedFileName;
+        return;
+    }
+    m_values.SaveMode = "BMP";
+    const std::string target = output::bmpTargetName(m_values.BidFileName);
+    if (!window::askOkCancel(this, displayName(target) + QString::fromUtf8(texts::SaveBmpPhrase),
+                             QString::fromUtf8(texts::SaveBmpTitle))) {
+        return;
+    }
+    const std::string temporary = m_values.tempPath();
+    const SaveResult result = saveOutputFile(
+        target, m_values.BidFileName, [&temporary](int fd) { return copyFileInto(temporary, fd); });
+    if (result != SaveResult::Saved) {
+        showCannotSave(this, target);
+    }
+}
+
+bool MainWindow::saveSurface(const std::string& path, SaveSource source) {
+    const gdi::Surface* surface =
+        source == SaveSource::ZoomSurface ? &m_selection : m_bufferPic->retainedImage();
+    if (!surface || surface->isNull()) {
+        return false;
+    }
+    const std::vector<std::uint32_t> colours = pictureColours(m_image1->picture().get());
+    const auto writeBmp = [surface, &colours](int fd) {
+        return picture::writeSurfaceBmp(
+            *surface,
+            [fd](const std::uint8_t* bytes, std::size_t size) {
+                return writeFully(fd, bytes, size);
+            },
+            colours);
+    };
+    return saveOutputFile(path, m_rememberedFileName, writeBmp) == SaveResult::Saved;
+}
+
+void MainWindow::printCommand() {
+    const window::TwipsRect before = window::outerGeometry(*this);
+    if (m_values.BidFileName.empty()) {
+        return;
+    }
+    if (!window::askOkCancel(
+            this, displayName(m_values.BidFileName) + QString::fromUtf8(texts::PrintPhrase),
+            QString::fromUtf8(texts::PrintTitle))) {
+        return;
+    }
+    std::unique_ptr<QPrinter> printer =
+        m_printerSource ? m_printerSource() : print::defaultPrinter();
+    if (!printer) {
+        window::showMessage(this, QString::fromUtf8(texts::NoPrinter),
+                            window::MessageIcon::Exclamation);
+        return;
+    }
+    // At 100 twips a pixel the window is several times the picture's size, for a moment: it
+    // is rendered for the printer and put back before the event loop runs again, so it is never
+    // painted on the screen at that size and no screen buffer of that size is ever made.
+    window::setOuterSize(*this, output::kPrintTwipsPerPixel * m_values.PictureWidth,
+                         output::kPrintTwipsPerPixel * m_values.PictureHeight);
+    const bool printed = print::printWidget(*m_client, *printer);
+    window::setOuterSize(*this, before.width, before.height);
+    if (!printed) {
+        window::showMessage(this, QString::fromUtf8(texts::PrintFailed),
+                            window::MessageIcon::Exclamation);
+    }
+}
+
+void MainWindow::fitWindowToPicture() {
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    window::moveOuterTo(*this, 0, 0);
+    const window::TwipsRect outer = window::outerGeometry(*this);
+    const output::OuterSize fitted =
+        output::fittedOuterSize({outer.width, outer.height}, m_client->width(), m_client->height(),
+                                m_values.PictureWidth, m_values.PictureHeight);
+    window::setOuterSize(*this, fitted.width, fitted.height);
+    showStandardView();
+}
+
+} // namespace tavo

@@ -1,0 +1,47 @@
+#include "ui/main/output_rules.h"
+
+#include "ui/main/drawing_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavo::output {
+
+std::string bmpTargetName(const std::string& bidFileName) {
+    std::size_t end = bidFileName.size();
+    for (int characters = 0; characters < 3 && end > 0; ++characters) {
+        std::size_t start = end - 1;
+        // Continuation bytes 10xxxxxx go with the lead byte before them, up to three.
+        while (start > 0 && end - start < 4 &&
+               (static_cast<unsigned char>(bidFileName[start]) & 0xC0) == 0x80) {
+            --start;
+        }
+        const auto lead = static_cast<unsigned char>(bidFileName[start]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        end = length == end - start ? start : end - 1;
+    }
+    return bidFileName.substr(0, end) + "BMP";
+}
+
+gdi::IntRect selectionRect(float startX, float startY, float endX, float endY, std::int32_t width,
+                           std::int32_t height) {
+    const gdi::IntRect taken{drawing::toPixel(std::min(startX, endX)),
+                             drawing::toPixel(std::min(startY, endY)),
+                             drawing::toPixel(std::fabs(endX - startX) + 1),
+                             drawing::toPixel(std::fabs(endY - startY) + 1)};
+    return gdi::intersected(taken, {0, 0, width, height});
+}
+
+OuterSize fittedOuterSize(OuterSize outer, int clientWidth, int clientHeight,
+                          std::int32_t pictureWidth, std::int32_t pictureHeight) {
+    if (clientWidth <= 0 || clientHeight <= 0) {
+        return outer;
+    }
+    const double height =
+        (outer.height - kFrameAllowanceTwips) * (double(pictureHeight) / clientHeight) +
+        kFrameAllowanceTwips;
+    const double width = outer.width * (double(pictureWidth) / clientWidth);
+    return {int(std::nearbyint(width)), int(std::nearbyint(height))};
+}
+
+} // namespace tavo::output

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/gdi/mono_bitmap.h"
+
+#include <cstdint>
+#include <string>
+
+// The arithmetic of the output commands, without widgets.
+namespace tavo::output {
+
+// The name a picture is saved under by the plain save: the BID file's name with its last
+// three characters replaced by "BMP", whatever they are ("X.B" loses its dot). Characters,
+// not bytes: a character of several UTF-8 bytes counts once, a byte that belongs to no
+// character counts as one.
+std::string bmpTargetName(const std::string& bidFileName);
+
+// The rectangle of the picture a selection takes: from the press (startX, startY) to the last
+// point dragged to (endX, endY), both corners included, W = |endX - startX| + 1 by
+// H = |endY - startY| + 1 rounded to whole pixels, whichever way it was dragged; then cut to
+// the picture of width x height. Before any drag all four are 0: one pixel at (0, 0).
+gdi::IntRect selectionRect(float startX, float startY, float endX, float endY, std::int32_t width,
+                           std::int32_t height);
+
+struct OuterSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const OuterSize&, const OuterSize&) = default;
+};
+
+// The outer size (twips) that fits the window to a picture of pictureWidth x pictureHeight
+// pixels: height = (outer height - 645) x (picture height / client height) + 645 and
+// width = outer width x (picture width / client width), in true division, rounded to whole
+// twips. 645 twips are kept for the frame, title bar and menu bar. Nothing changes (the
+// outer size as it is) while the client area has no size.
+OuterSize fittedOuterSize(OuterSize outer, int clientWidth, int clientHeight,
+                          std::int32_t pictureWidth, std::int32_t pictureHeight);
+
+inline constexpr int kFrameAllowanceTwips = 645;
+
+// The outer size in twips while printing: 100 twips a picture pixel each way.
+inline constexpr int kPrintTwipsPerPixel = 100;
+
+} // namespace tavo::output
