@@ -10,12 +10,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 from PIL import Image
 
 TAVO, TOOLS = sys.argv[1], sys.argv[2]
 sys.path.insert(0, TOOLS)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import desktop  # noqa: E402
+from desktop import key, wait_for, window_titled  # noqa: E402
 from pixel_readers import READERS  # noqa: E402
 
 WIDTH, HEIGHT = 64, 40
@@ -31,16 +33,6 @@ def check(what, ok):
 def skip(what, why):
     results["skipped"] += 1
     print("skipped - %s: %s" % (what, why), flush=True)
-
-
-def wait_for(predicate, timeout=30.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
 
 
 def foreground(x, y):
@@ -59,29 +51,14 @@ def write_bid(path):
         for x in range(WIDTH):
             if foreground(x, y):
                 rows[y * WIDTH // 8 + x // 8] |= 0x80 >> (x % 8)
+    data = (b"%5d%4d Bit Image Data" % (WIDTH, HEIGHT)).ljust(32, b"\r") + bytes(rows)
     with open(path, "wb") as f:
-        f.write((b"%5d%4d Bit Image Data" % (WIDTH, HEIGHT)).ljust(32, b"\r") + bytes(rows))
+        f.write(data)
+    return data
 
 
 def run(*args, **kwargs):
     return subprocess.run(list(args), capture_output=True, **kwargs)
-
-
-def windows():
-    rows = []
-    for line in run("wmctrl", "-l", text=True).stdout.splitlines():
-        parts = line.split(None, 3)
-        rows.append((parts[0], parts[3] if len(parts) > 3 else ""))
-    return rows
-
-
-def window_titled(predicate, timeout=30.0):
-    return wait_for(lambda: next((w for w in windows() if predicate(w[1])), None), timeout)
-
-
-def key(window_id, name):
-    run("xdotool", "windowactivate", "--sync", window_id)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
 
 
 def client_geometry(window_id):
@@ -101,17 +78,12 @@ def frame_extents(window_id):
     return tuple(int(v) for v in out.split("=", 1)[1].split(","))
 
 
-def screenshot(window_id):
-    path = os.path.join(tempfile.gettempdir(), "tavo-e2e-output-shot.png")
-    subprocess.run(["import-im6.q16", "-window", window_id, path], check=True,
-                   capture_output=True)
-    return Image.open(path).convert("RGB")
-
-
 def picture_origin(window_id):
     """Where the picture's top-left pixel is in the window: below the menu bar, found by its
     first 16 x 8 pixels."""
-    shot = screenshot(window_id)
+    shot = desktop.screenshot(window_id)
+    if shot is None:
+        return None
     for oy in range(0, 80):
         for ox in range(0, 8):
             if all((shot.getpixel((ox + x, oy + y)) == (0, 0, 0)) == foreground(x, y)
@@ -134,29 +106,10 @@ def clipboard(target):
     return done.stdout if done.returncode == 0 else b""
 
 
-class Program:
-    def __init__(self, args, tmp):
-        env = dict(os.environ, TMP=tmp)
-        env.pop("TEMP", None)
-        self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([TAVO] + args, env=env, stderr=self.log, cwd=tmp)
-
-    def explain(self):
-        self.log.seek(0)
-        said = self.log.read().decode(errors="replace").strip()
-        state = "running" if self.proc.poll() is None else "ended with %s" % self.proc.returncode
-        print("  the program is %s; it said:\n%s" % (state, said[-3000:]), flush=True)
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-
-
-def save_and_copy(tmp, main, folder):
+def save_and_copy(tmp, main, folder, bid_bytes):
     bid = os.path.join(folder, "PIC.BID")
     key(main, "ctrl+s")
-    box = window_titled(lambda t: t == "BMP保存", 15)
+    box = window_titled(lambda t: t == "BMP保存")
     if check("Ctrl+S asks before saving", box is not None):
         key(box[0], "Return")
     bmp = os.path.join(folder, "PIC.BMP")
@@ -166,7 +119,7 @@ def save_and_copy(tmp, main, folder):
                    open(bmp, "rb").read() == open(temps[0], "rb").read(), 15))
     if os.path.exists(bmp):
         readers_agree("the saved PIC.BMP", bmp, expected(0, 0, WIDTH, HEIGHT))
-    check("the BID file is as it was", open(bid, "rb").read()[:2] == b"  ")
+    check("the BID file is as it was", open(bid, "rb").read() == bid_bytes)
 
     key(main, "ctrl+Insert")
     targets = wait_for(lambda: clipboard("TARGETS"), 15) or b""
@@ -181,28 +134,24 @@ def save_and_copy(tmp, main, folder):
 
 
 def clip_drag(tmp, main):
-    origin = picture_origin(main)
+    origin = wait_for(lambda: picture_origin(main))
     if not check("the picture is on screen", origin is not None):
         return
+    # The X server keeps the order of keys and pointer events: clip mode is on before the
+    # press arrives, and the selection is taken after the release.
     key(main, "ctrl+k")
-    time.sleep(0.5)
     x, y, _, _ = client_geometry(main)
     at = lambda px, py: [str(x + origin[0] + px), str(y + origin[1] + py)]
-    subprocess.run(["xdotool", "mousemove", *at(10, 20), "mousedown", "1"], check=True)
-    for px, py in ((11, 22), (20, 30), (13, 25)):
-        time.sleep(0.1)
-        subprocess.run(["xdotool", "mousemove", *at(px, py)], check=True)
-    time.sleep(0.1)
-    subprocess.run(["xdotool", "mouseup", "1"], check=True)
-    time.sleep(0.3)
+    subprocess.run(["xdotool", "mousemove", *at(10, 20), "mousedown", "1",
+                    "mousemove", *at(11, 22), "mousemove", *at(20, 30),
+                    "mousemove", *at(13, 25), "mouseup", "1"], check=True)
     key(main, "ctrl+Insert")
     want = expected(10, 20, 4, 6)
     path = os.path.join(tmp, "selection.png")
 
     def pasted():
-        data = clipboard("image/png")
         with open(path, "wb") as f:
-            f.write(data)
+            f.write(clipboard("image/png"))
         try:
             return READERS["Pillow"](path) == want
         except OSError:
@@ -270,19 +219,21 @@ def printed_page(main, tmp):
     before = set(glob.glob(os.path.join(out, "*.pdf")))
     size_before = client_geometry(main)[2:]
     key(main, "ctrl+p")
-    box = window_titled(lambda t: t == "BID印刷", 15)
+    box = window_titled(lambda t: t == "BID印刷")
     if not check("Ctrl+P asks before printing", box is not None):
         return
     key(box[0], "Return")
     pdf = wait_for(lambda: sorted(set(glob.glob(os.path.join(out, "*.pdf"))) - before), 60)
     if not check("a page reaches the CUPS PDF printer", pdf):
         return
-    time.sleep(1)  # the printer writes the file in one go, but give it its moment
     check("the window has its size back",
           wait_for(lambda: client_geometry(main)[2:] == size_before, 10))
     png = os.path.join(tmp, "page")
-    subprocess.run(["pdftoppm", "-r", "300", "-singlefile", "-gray", "-png", pdf[0], png],
-                   check=True)
+    # The printer may still be writing the file: it is done once it reads as a whole page.
+    if not check("the page can be read", wait_for(lambda: run(
+            "pdftoppm", "-r", "300", "-singlefile", "-gray", "-png", pdf[0], png).returncode == 0,
+            30)):
+        return
     page = Image.open(png + ".png").convert("L")
     dark = [(x, y) for y in range(page.height // 2) for x in range(page.width // 2)
             if page.getpixel((x, y)) < 128]
@@ -308,9 +259,11 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "pictures")
         os.mkdir(folder)
-        write_bid(os.path.join(folder, "PIC.BID"))
+        bid_bytes = write_bid(os.path.join(folder, "PIC.BID"))
         why, cupsd = start_cups()
-        prog = Program([os.path.join(folder, "PIC.BID")], tmp)
+        env = dict(os.environ, TMP=tmp)
+        env.pop("TEMP", None)
+        prog = desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env)
         try:
             main_window = window_titled(lambda t: t.startswith("TAVO - "))
             if not check("the picture opens in a window", main_window is not None):
@@ -318,8 +271,8 @@ def main():
                 return 1
             main = main_window[0]
             run("xdotool", "windowsize", "--sync", main, "400", "300")
-            time.sleep(0.5)
-            save_and_copy(tmp, main, folder)
+            wait_for(lambda: client_geometry(main)[2:] == (400, 300))
+            save_and_copy(tmp, main, folder, bid_bytes)
             clip_drag(tmp, main)
             if why:
                 skip("printing on the CUPS PDF printer", why)
