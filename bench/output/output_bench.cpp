@@ -90,7 +90,7 @@ void copyCommand(benchmark::State& state) {
     }
     QGuiApplication::clipboard()->clear();
 }
-BENCHMARK(copyCommand)->Name("copy/until_a_paste_asks_largest")->Unit(benchmark::kMillisecond);
+BENCHMARK(copyCommand)->Name("copy/until_a_paste_asks_largest")->Unit(benchmark::kMicrosecond);
 
 void pastePngA4(benchmark::State& state) {
     picture::MonoPicture page;
