@@ -35,21 +35,19 @@ SaveResult saveOutputFile(const std::string& target, const std::string& bidFile,
     if (target == bidFile) {
         return SaveResult::Refused;
     }
-    mode_t mode = defaultFileMode();
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
         if (sameFile(existing, bidFile) || (S_ISREG(existing.st_mode) && holdsBidHeader(target))) {
             return SaveResult::Refused;
         }
-        if (S_ISREG(existing.st_mode)) {
-            // A file marked read-only is not replaced, by its owner or by root either.
-            if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-                return SaveResult::Failed;
-            }
-            mode = existing.st_mode & 07777;
+        // A file marked read-only is not replaced, by its owner or by root either.
+        if (S_ISREG(existing.st_mode) &&
+            ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+            return SaveResult::Failed;
         }
     }
-    return writeFileAtomically(target, mode, writer) ? SaveResult::Saved : SaveResult::Failed;
+    return writeOutputFile(target, defaultFileMode(), writer) ? SaveResult::Saved
+                                                              : SaveResult::Failed;
 }
 
 bool copyFileInto(const std::string& source, int fd) {

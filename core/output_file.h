@@ -12,12 +12,13 @@ enum class SaveResult {
              // marked read-only ...)
 };
 
-// Writes a file the user named as output: through a new file in the target's folder that is
-// renamed over the target only once it is complete, so that a failed save leaves an existing
-// file exactly as it was. A target that is the same file as bidFile, or that holds a BID
-// file, is never written over, nor is a file marked read-only. A replaced file keeps its
-// permissions; a new one gets the user's default ones. The writer gets the new file's descriptor
-// and returns false to give up.
+// Writes a file the user named as output, through writeOutputFile: a regular file is
+// replaced by a new file in its folder renamed over it once complete, so that a failed save
+// leaves it exactly as it was, with its permissions, owner and group kept; a link keeps
+// pointing at its replaced target; a device or FIFO is written into; a new file gets the
+// user's default permissions. A target that is the same file as bidFile, or that holds a BID
+// file, is never written over, nor is a file marked read-only. The writer gets the
+// descriptor to fill and returns false to give up.
 SaveResult saveOutputFile(const std::string& target, const std::string& bidFile,
                           const std::function<bool(int fd)>& writer);
 

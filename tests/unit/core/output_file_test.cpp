@@ -56,6 +56,23 @@ TEST_F(OutputFileTest, ReplacesAnExistingFileKeepingItsPermissions) {
     EXPECT_EQ(entriesIn(dir.path()), 2u); // nothing left beside it
 }
 
+TEST_F(OutputFileTest, ALinkKeepsPointingAtItsReplacedTarget) {
+    const std::string real = dir.file("real.bmp");
+    writeBytes(real, "old");
+    const std::string link = dir.file("CAT.BMP");
+    ASSERT_EQ(::symlink("real.bmp", link.c_str()), 0);
+    EXPECT_EQ(saveOutputFile(link, bid, writes("new")), SaveResult::Saved);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(contents(real), "new");
+}
+
+TEST_F(OutputFileTest, ALinkToTheBidFileIsRefused) {
+    const std::string link = dir.file("CAT.BMP");
+    ASSERT_EQ(::symlink("CAT.BID", link.c_str()), 0);
+    EXPECT_EQ(saveOutputFile(link, bid, writes("x")), SaveResult::Refused);
+    EXPECT_EQ(contents(bid), test::bidFile("    8   1 Bit Image Data", "\x81"));
+}
+
 TEST_F(OutputFileTest, ANewFileGetsTheUsersDefaultPermissions) {
     const mode_t old = ::umask(027);
     const std::string target = dir.file("NEW.BMP");
