@@ -12,6 +12,7 @@
 #include "platform/window/outer_geometry.h"
 #include "ui/file/file_chooser.h"
 #include "ui/main/client_area.h"
+#include "ui/main/memory_guard.h"
 #include "ui/main/output_rules.h"
 #include "ui/main/picture_widgets.h"
 #include "ui/main/work_surface.h"
@@ -37,27 +38,38 @@ std::vector<std::uint32_t> pictureColours(const picture::MonoPicture* shown) {
             toScreen(PaletteColour{shown->foreColour}).value};
 }
 
-// The pixels of rect of a one-bit picture, in screen order.
-gdi::Surface cropPicture(const picture::MonoPicture& shown, const gdi::IntRect& rect) {
+// Fills out with the pixels of rect of a one-bit picture, in screen order.
+void cropPicture(const picture::MonoPicture& shown, const gdi::IntRect& rect, gdi::Surface& out) {
     const std::uint32_t back = toScreen(PaletteColour{shown.backColour}).value;
     const std::uint32_t fore = toScreen(PaletteColour{shown.foreColour}).value;
-    gdi::Surface out(rect.w, rect.h);
     for (std::int32_t y = 0; y < rect.h; ++y) {
         std::uint32_t* row = out.row(y);
         for (std::int32_t x = 0; x < rect.w; ++x) {
             row[x] = shown.bitmap.pixel(rect.x + x, rect.y + y) ? fore : back;
         }
     }
-    return out;
 }
 
 } // namespace
 
 void MainWindow::connectOutput() {
-    connect(m_menu.BMPSAVE, &QAction::triggered, this, &MainWindow::saveCommand);
-    connect(m_menu.BIDCOPY, &QAction::triggered, this, &MainWindow::copyCommand);
-    connect(m_menu.BIDPRT, &QAction::triggered, this, &MainWindow::printCommand);
-    connect(m_menu.BIDPICSIZE, &QAction::triggered, this, &MainWindow::fitWindowToPicture);
+    connect(m_menu.BMPSAVE, &QAction::triggered, this, guarded(this, [this] { saveCommand(); }));
+    connect(m_menu.BIDCOPY, &QAction::triggered, this, guarded(this, [this] { copyCommand(); }));
+    connect(m_menu.BIDPRT, &QAction::triggered, this, guarded(this, [this] { printCommand(); }));
+    connect(m_menu.BIDPICSIZE, &QAction::triggered, this,
+            guarded(this, [this] { fitWindowToPicture(); }));
+    // Whether the clip frame is on the work surface: a drag in clip mode draws it; the surface
+    // is given a fresh picture when clip or edit mode changes.
+    connect(m_bufferPic, &WorkSurface::mouseMoved, this, [this](int button, float, float) {
+        const drawing::Modes modes = drawingModes();
+        if (button == drawing::kLeftButtonAlone && modes.clipMode &&
+            modes.tool != drawing::Tool::Line && modes.tool != drawing::Tool::Box) {
+            m_clipFrameDrawn = true;
+        }
+    });
+    for (QAction* mode : {m_menu.BIDCUT, m_menu.PAINT}) {
+        connect(mode, &QAction::toggled, this, [this] { m_clipFrameDrawn = false; });
+    }
 }
 
 void MainWindow::setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source) {
@@ -65,28 +77,30 @@ void MainWindow::setPrinterSource(std::function<std::unique_ptr<QPrinter>()> sou
 }
 
 void MainWindow::takeSelection() {
-    // The dotted frame is on the surface only once a drag has drawn it; drawn once more in
-    // the inverting mode it takes itself away. Without drawn pixels there is no frame, and
-    // drawing one would put it into the selection.
-    if (m_bufferPic->retainedImage()) {
-        m_drawing->redrawClipFrame();
-        m_bufferPic->repaintChanged(m_drawing->changed());
-    }
-    const auto& shown = m_bufferPic->picture();
     const gdi::IntRect rect =
         output::selectionRect(m_values.StartX, m_values.StartY, m_values.EndX, m_values.EndY,
                               m_bufferPic->width(), m_bufferPic->height());
-    m_selection = gdi::Surface{};
+    // The memory first: a selection that cannot be had changes nothing.
+    gdi::Surface selection = rect.empty() ? gdi::Surface{} : gdi::Surface(rect.w, rect.h);
+    // The dotted frame is on the surface only once a drag in clip mode has drawn it; drawn
+    // once more in the inverting mode it takes itself away. Without one, drawing it would put
+    // a frame into the selection (the drag points may be left from an earlier drag).
+    if (m_clipFrameDrawn) {
+        m_drawing->redrawClipFrame();
+        m_bufferPic->repaintChanged(m_drawing->changed());
+        m_clipFrameDrawn = false;
+    }
+    const gdi::Surface* pixels = m_bufferPic->retainedImage();
+    const auto& shown = m_bufferPic->picture();
+    if (!rect.empty() && pixels) {
+        gdi::stretchSurface(selection, selection.rect(), *pixels, rect, selection.rect());
+    } else if (!rect.empty() && shown && !shown->bitmap.empty()) {
+        cropPicture(*shown, rect, selection);
+    } else {
+        selection = gdi::Surface{};
+    }
+    m_selection = std::move(selection);
     m_tmpPic->resize(std::max(rect.w, 0), std::max(rect.h, 0));
-    if (rect.empty()) {
-        return;
-    }
-    if (const gdi::Surface* pixels = m_bufferPic->retainedImage()) {
-        m_selection = gdi::Surface(rect.w, rect.h);
-        gdi::stretchSurface(m_selection, m_selection.rect(), *pixels, rect, m_selection.rect());
-    } else if (shown && !shown->bitmap.empty()) {
-        m_selection = cropPicture(*shown, rect);
-    }
 }
 
 void MainWindow::copyCommand() {

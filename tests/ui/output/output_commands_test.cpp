@@ -95,6 +95,16 @@ TEST_F(OutputCommandsTest, ClipCopyGivesTheSelectionWithItsCornersAndWithoutItsF
     }
 }
 
+TEST_F(OutputCommandsTest, WithoutAFrameTakingTheSelectionDrawsNone) {
+    values().DrawForeColor = ScreenColour{0x0000FF}; // the pen a release leaves shows
+    enterEditMode("MNULINE");
+    drag({{2, 3}, {20, 15}}); // leaves the drag points behind
+    trigger("PAINT");
+    trigger("BIDCUT");
+    ASSERT_TRUE(run("BIDCOPY", {}));
+    EXPECT_TRUE(samePixels(imagePixels(clipboardImage("image/png")), pictureRect(2, 3, 19, 13)));
+}
+
 TEST_F(OutputCommandsTest, ASelectionPartlyOutsideThePictureIsCutToIt) {
     trigger("BIDCUT");
     drag({{50, 30}, {80, 60}}); // the pointer leaves the surface, the grab holds
