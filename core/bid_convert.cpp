@@ -197,8 +197,8 @@ ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
             rows.bits.resize(std::size_t(bid.layout.imageSize));
             kept = &rows;
         } catch (const std::bad_alloc&) {
-            // No room to keep the rows: the picture is read back from the file instead, which
-            // tells the user.
+            // The picture could not be shown either: the earlier one stays, and its file.
+            return ConvertOutcome::OutOfMemory;
         }
     }
     const bool written = replaceScratchFile(values.tempPath(), 0600, [&](int fd) {

@@ -10,11 +10,12 @@
 namespace tavo {
 
 enum class ConvertOutcome {
-    Accepted,   // the file has been checked and may be converted; nothing written yet
-    Converted,  // the temporary picture has been written
-    NoFile,     // BidFileName was empty: nothing done, nothing to report
-    NotBidFile, // the header was refused: "BIDﾌｧｲﾙではありません"
-    Unreadable, // missing, not a regular file, too short, or the output could not be written
+    Accepted,    // the file has been checked and may be converted; nothing written yet
+    Converted,   // the temporary picture has been written
+    NoFile,      // BidFileName was empty: nothing done, nothing to report
+    NotBidFile,  // the header was refused: "BIDﾌｧｲﾙではありません"
+    Unreadable,  // missing, not a regular file, too short, or the output could not be written
+    OutOfMemory, // no memory for the picture's rows: nothing written, "メモリが足りません"
 };
 
 // A BID file whose header has been accepted and whose length holds all its rows.
@@ -53,8 +54,8 @@ BidCheck acceptBidFile(const SharedValues& values);
 // The second step: writes the temporary picture of an accepted file and sets PictureWidth and
 // PictureHeight. Converted, or Unreadable when the temporary picture cannot be written.
 // With keep, the converted picture is also given as reading the temporary picture back would
-// give it, so that it need not be read again; keep's bitmap stays empty when there was no
-// memory for it.
+// give it, so that it need not be read again; OutOfMemory, before anything is written, when
+// there is no memory for it.
 ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
                                      picture::MonoPicture* keep = nullptr);
 

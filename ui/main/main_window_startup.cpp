@@ -74,6 +74,10 @@ ConvertOutcome MainWindow::convertAndPresent() {
     case ConvertOutcome::NotBidFile:
         window::showMessage(this, QString::fromUtf8(texts::NotBidFile));
         break;
+    case ConvertOutcome::OutOfMemory:
+        window::showMessage(this, QString::fromUtf8(texts::OutOfMemory),
+                            window::MessageIcon::Exclamation);
+        break;
     case ConvertOutcome::Unreadable:
         window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
                             window::MessageIcon::Exclamation);

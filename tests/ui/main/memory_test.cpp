@@ -53,12 +53,14 @@ protected:
         WindowTest::TearDown();
     }
 
-    void holdAddressSpaceShort() {
+    void putLimitBack() {
+        ::setrlimit(RLIMIT_AS, &m_before);
+    }
+    void holdAddressSpaceShort(rlim_t headroom = kHeadroomBytes) {
         std::ifstream statm("/proc/self/statm");
         rlim_t pages = 0;
         statm >> pages;
-        const rlimit limit{pages * rlim_t(::sysconf(_SC_PAGESIZE)) + kHeadroomBytes,
-                           m_before.rlim_max};
+        const rlimit limit{pages * rlim_t(::sysconf(_SC_PAGESIZE)) + headroom, m_before.rlim_max};
         ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
     }
 
@@ -124,6 +126,24 @@ TEST_F(MemoryTest, AFloodFillWithoutMemoryForTheWholeSurfaceSaysItAndFillsNothin
     // Read from the screen: the whole surface would be the 4 GB the fill could not have.
     EXPECT_EQ(surface->grab(QRect(1, 1, 1, 1)).toImage().pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu)
         << "nothing is filled";
+}
+
+TEST_F(MemoryTest, OpeningWithoutMemoryForTheNewPictureKeepsTheOneOnDisplay) {
+    const WindowState before = state();
+    const QString title = window->windowTitle();
+    const auto shown = element<MonoPictureWidget>("Image1")->picture();
+    const auto seen = answerNextMessage();
+    holdAddressSpaceShort(rlim_t(32) << 20);
+    window->values().BidFileName = dir.file("LARGEST.BID");
+    const ConvertOutcome outcome = window->convertAndPresent();
+    putLimitBack();
+    EXPECT_EQ(outcome, ConvertOutcome::OutOfMemory);
+    EXPECT_TRUE(seen->shown);
+    EXPECT_EQ(seen->text, QString::fromUtf8(texts::OutOfMemory));
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(element<MonoPictureWidget>("Image1")->picture(), shown);
+    EXPECT_EQ(window->values().PictureWidth, 100000);
+    EXPECT_EQ(state(), before);
 }
 
 TEST_F(MemoryTest, ZoomsShowOnlyThePartOnScreenAndNeedNoPictureSizedMemory) {
