@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace tavo::window {
@@ -110,7 +111,11 @@ public:
         m_width = width;
         m_height = height;
     }
-    void setCentred() { m_centred = true; }
+    void setCentred(double across, double down) {
+        m_centred = true;
+        m_across = across;
+        m_down = down;
+    }
 
     // What has been asked for, in twips, the parts not asked for as they stand.
     TwipsRect asked() const {
@@ -194,8 +199,8 @@ private:
             return outerPixels(*m_widget, m_frame).topLeft();
         }
         const QRect area = screen->geometry();
-        return {area.x() + area.width() / 2 - outer.width() / 2,
-                area.y() + area.height() / 2 - outer.height() / 2};
+        return {area.x() + int(std::lround(area.width() * m_across - outer.width() / 2.0)),
+                area.y() + int(std::lround(area.height() * m_down - outer.height() / 2.0))};
     }
 
     void finish() {
@@ -211,6 +216,8 @@ private:
     QPointer<QWindow> m_window;
     std::optional<int> m_left, m_top, m_width, m_height;
     bool m_centred = false;
+    double m_across = 0.5;
+    double m_down = 0.5;
     QMargins m_frame;
     bool m_applying = false;
     bool m_done = false;
@@ -253,8 +260,12 @@ void moveOuterTo(QWidget& topLevel, int leftTwips, int topTwips) {
 }
 
 void centreOnScreen(QWidget& topLevel) {
+    centreOnScreenAt(topLevel, 0.5, 0.5);
+}
+
+void centreOnScreenAt(QWidget& topLevel, double across, double down) {
     OuterPlacement& placement = placementOf(topLevel);
-    placement.setCentred();
+    placement.setCentred(across, down);
     placement.apply();
 }
 

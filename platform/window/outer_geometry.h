@@ -31,4 +31,8 @@ void moveOuterTo(QWidget& topLevel, int leftTwips, int topTwips);
 // for the top. Done again once the frame is known, since the frame is part of the width.
 void centreOnScreen(QWidget& topLevel);
 
+// The same with the centre at the given fractions of the screen's width and height
+// (left = screen width x across - width / 2; top = screen height x down - height / 2).
+void centreOnScreenAt(QWidget& topLevel, double across, double down);
+
 } // namespace tavo::window
