@@ -23,6 +23,9 @@ inline constexpr char NotBidFile[] = "BIDﾌｧｲﾙではありません";
 inline constexpr char FileNotFound[] = "ファイルが見つかりません！";
 // A command whose picture-sized memory cannot be had.
 inline constexpr char OutOfMemory[] = "メモリが足りません";
+// The temporary picture is there but not the file the program wrote (a link, another user's
+// file, another size) or cannot be written: its colours are not changed.
+inline constexpr char TempPictureNotWritable[] = "画像の一時ファイルを書き換えられません";
 
 // The save command's confirmation: the target's name followed by the phrase.
 inline constexpr char SaveBmpTitle[] = "BMP保存";

@@ -36,6 +36,7 @@ class ZoomSurface;
 //   main_window_file.cpp     the open command, dropped files, window settings, the exits
 //   main_window_drawing.cpp  edit mode, the drawing tools and the mouse on the work surface
 //   main_window_clip.cpp     the clip mode toggle
+//   main_window_colour.cpp   the colour command
 //   main_window_help.cpp     the help and about commands, F1
 //   main_window_output.cpp   save as BMP, copy, print, fit to picture, taking the selection
 // Beside them in ui/main: main_menu and menu_state (the menu tree and its rules),
@@ -148,6 +149,9 @@ private:
     int shownZoomLevel() const;
     bool pageKey(int key);
     void toggleHiddenPicture();
+
+    // main_window_colour.cpp
+    void connectColourCommand();
 
     // main_window_help.cpp
     void connectHelpCommands();

@@ -4,6 +4,7 @@
 
 #include "platform/help/help_service.h"
 #include "platform/window/help_context.h"
+#include "ui/about/about_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +57,7 @@ void MainWindow::connectHelpCommands() {
     connect(m_menu.TAVOHELP, &QAction::triggered, this, [this] {
         help::WinHelp(this, m_helpFileName, help::HelpCommand::Index, kHelpMenuData);
     });
+    connect(m_menu.TAVOINFO, &QAction::triggered, this, [this] { showAboutWindow(this); });
 }
 
 bool MainWindow::contextHelpKey(QObject* watched, QEvent* event) {

@@ -71,6 +71,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connectDrawing();
     connectHelpCommands();
     connectOutput();
+    connectColourCommand();
 
     const int menuHeight = menuBar()->sizeHint().height();
     setGeometry(window::twipsToPixelsX(*this, kClientOnScreen.left),

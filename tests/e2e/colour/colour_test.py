@@ -1,0 +1,219 @@
+#!/usr/bin/python3
+"""The colour window, the about window and the help viewer as a person meets them: the
+program on a real X server with openbox, driven with xdotool, read back through window
+titles, frames, screenshots and the temporary picture."""
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import desktop
+from desktop import wait_for, wait_for_screen, window_titled
+
+TAVO = sys.argv[1]
+TWIPS = 15  # twips a pixel at 96 DPI
+results = {"passed": 0, "failed": 0}
+
+
+def check(what, ok):
+    results["passed" if ok else "failed"] += 1
+    print(("ok - " if ok else "FAILED - ") + what, flush=True)
+    return ok
+
+
+def bid_picture(path, width, height, foreground):
+    """A BID file whose pixel (x, y) is foreground where foreground(x, y) holds."""
+    header = ("%5d%4d Bit Image Data" % (width, height)).encode().ljust(32, b"\r")
+    rows = bytearray()
+    for y in range(height):
+        for byte in range(width // 8):
+            bits = 0
+            for bit in range(8):
+                if foreground(byte * 8 + bit, y):
+                    bits |= 0x80 >> bit
+            rows.append(bits)
+    with open(path, "wb") as out:
+        out.write(header + bytes(rows))
+
+
+def frame_extents(window_id):
+    """(left, right, top, bottom) of the frame the window manager put around the window."""
+    out = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
+                         capture_output=True, text=True).stdout
+    if "=" not in out:
+        return None
+    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+
+def client_rectangle(window_id):
+    """The client window's rectangle on the screen. (xdotool's geometry counts the frame's
+    offset twice for a framed window, so xwininfo is asked.)"""
+    done = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True)
+    if done.returncode != 0:
+        return None
+    info = dict((k.strip(), v.strip()) for k, v in
+                (line.split(":", 1) for line in done.stdout.splitlines() if ":" in line))
+    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                          "Width", "Height"))
+
+
+def outer_rectangle(window_id):
+    """The window's outer rectangle, frame included, once the window manager has framed it."""
+    def framed():
+        extents, client = frame_extents(window_id), client_rectangle(window_id)
+        if not extents or not client or extents == (0, 0, 0, 0):
+            return None
+        left, right, top, bottom = extents
+        x, y, width, height = client
+        return (x - left, y - top, width + left + right, height + top + bottom)
+    return wait_for(framed)
+
+
+def screen_size():
+    out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                         text=True).stdout.split()
+    return int(out[0]), int(out[1])
+
+
+def click(window_id, x, y):
+    """A left click at a point of the window's client area."""
+    desktop.activate(window_id)
+    subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y),
+                    "click", "1"], check=True)
+
+
+def keys(window_id, *names):
+    """Types keys one after the other into the window, which is given the focus first only:
+    a menu that a key opens keeps the keyboard for the keys that follow."""
+    desktop.activate(window_id)
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+
+
+def at_twips(twips):
+    return round(twips / TWIPS)
+
+
+def count_colour(image, colour):
+    return sum(1 for pixel in image.getdata() if pixel == colour)
+
+
+def centred_at_third(rect):
+    """Whether the rectangle's centre lies at a third of the screen's width and at half its
+    height (to the pixel that rounding leaves)."""
+    width, height = screen_size()
+    x, y, w, h = rect
+    return abs(x + w / 2 - width / 3) <= 1.5 and abs(y + h / 2 - height / 2) <= 1.5
+
+
+def stays_open(title, seconds=1.5):
+    """True when a window of that title is still there after the given time."""
+    return wait_for(lambda: not any(t == title for _, t in desktop.windows()),
+                    timeout=seconds) is None
+
+
+def colour_window(main, tmp):
+    desktop.key(main[0], "ctrl+c")
+    colours = window_titled(lambda t: t == "表示色変更")
+    if not check("Ctrl+C opens the colour window", colours is not None):
+        return
+    outer = outer_rectangle(colours[0])
+    check("its outer size is 5025 x 3480 twips: %s" % (outer,),
+          outer is not None and outer[2:] == (at_twips(5025), at_twips(3480)))
+    check("its centre lies at a third of the screen's width and half its height: %s" % (outer,),
+          outer and centred_at_third(outer))
+    subprocess.run(["wmctrl", "-i", "-c", colours[0]], check=True)
+    check("the window manager cannot close it", stays_open("表示色変更"))
+
+    # FORE, the red preset (row 2, column 1); BACK, the preset (192, 192, 255) (row 7, column 3).
+    click(colours[0], at_twips(1080) + 10, at_twips(128))
+    click(colours[0], at_twips(120) + 16, at_twips(2 * 240) + 8)
+    click(colours[0], at_twips(120) + 10, at_twips(128))
+    click(colours[0], at_twips(1320) + 16, at_twips(7 * 240) + 8)
+    shot = desktop.screenshot(colours[0])
+    if shot:
+        shot.save(os.path.join(tempfile.gettempdir(), "tavo-e2e-colour-window.png"))
+    desktop.key(colours[0], "Return")
+    check("Enter is ＯＫ and closes it", desktop.no_window_titled(lambda t: t == "表示色変更"))
+
+    temps = glob.glob(os.path.join(tmp, "~TV*.TMP"))
+    if check("one temporary picture", len(temps) == 1):
+        palette = open(temps[0], "rb").read()[54:62]
+        check("its palette holds the new colours, blue green red 0: %s" % palette.hex(),
+              palette == bytes([255, 192, 192, 0, 0, 0, 255, 0]))
+    shown = wait_for_screen(main[0], lambda s: count_colour(s, (255, 0, 0)) == 32 * 32 and
+                            count_colour(s, (192, 192, 255)) >= 32 * 32)
+    check("the picture is shown in the new colours", shown is not None)
+
+
+def about_window(main):
+    keys(main[0], "alt+h", "Down", "Return")
+    about = window_titled(lambda t: t == "ＴＡＶＯについて")
+    if not check("TAVOについて opens the about window", about is not None):
+        return
+    outer = outer_rectangle(about[0])
+    place = client_rectangle(about[0])
+    check("its client area is 4050 x 1425 twips: %s" % (place,),
+          place is not None and place[2:] == (270, 95))
+    check("its centre lies at a third of the screen's width and half its height: %s" % (outer,),
+          outer and centred_at_third(outer))
+    shot = wait_for_screen(about[0], lambda s: s.size == (270, 95))
+    if shot:
+        shot.save(os.path.join(tempfile.gettempdir(), "tavo-e2e-about.png"))
+        check("yellow background", shot.getpixel((2, 2)) == (255, 255, 128))
+        label1 = shot.crop((8, 16, 8 + 257, 16 + 17))
+        check("the description in blue on white",
+              label1.getpixel((1, 1)) == (255, 255, 255) and
+              any(b > 200 and r < 90 and g < 90 for r, g, b in label1.getdata()))
+        version = shot.crop((208, 40, 208 + 57, 40 + 17))
+        check("the version in red",
+              any(r > 200 and g < 90 and b < 90 for r, g, b in version.getdata()))
+    desktop.key(about[0], "Escape")
+    check("Esc does not close it", stays_open("ＴＡＶＯについて"))
+    subprocess.run(["wmctrl", "-i", "-c", about[0]], check=True)
+    check("nor does the window manager", stays_open("ＴＡＶＯについて"))
+    desktop.key(about[0], "Return")
+    check("Enter does", desktop.no_window_titled(lambda t: t == "ＴＡＶＯについて"))
+
+
+def help_viewer(main, prog):
+    desktop.key(main[0], "F1")
+    check("F1 in the picture area shows the main window's topic",
+          window_titled(lambda t: t == "TAVO ヘルプ - メインウィンドウと画像の表示"))
+    keys(main[0], "alt+b", "Down", "F1")
+    check("F1 on an item of 拡大縮小 shows that menu's topic",
+          window_titled(lambda t: t == "TAVO ヘルプ - 拡大縮小(B) メニュー"))
+    keys(main[0], "alt+h", "Return")
+    check("Help(&H) shows the index in the same window",
+          window_titled(lambda t: t == "TAVO ヘルプ - 目次") and
+          sum(1 for _, t in desktop.windows() if t.startswith("TAVO ヘルプ")) == 1)
+    check("closing the main window ends the program", prog.close_window(main[0]) == 0)
+    check("and the help window with it",
+          desktop.no_window_titled(lambda t: t.startswith("TAVO ヘルプ")))
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        picture = os.path.join(tmp, "half.bid")
+        bid_picture(picture, 64, 32, lambda x, y: x < 32)
+        env = dict(os.environ, TMP=tmp)
+        env.pop("TEMP", None)
+        prog = desktop.Program([TAVO, picture], env)
+        try:
+            main_window = window_titled(lambda t: t.startswith("TAVO - "))
+            if check("the picture opens", main_window is not None):
+                colour_window(main_window, tmp)
+                about_window(main_window)
+                help_viewer(main_window, prog)
+            if results["failed"]:
+                prog.explain()
+        finally:
+            prog.kill()
+    print("%d passed, %d failed" % (results["passed"], results["failed"]))
+    return 1 if results["failed"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
