@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +31,21 @@ void notePartial(const char* name) {
     }
 }
 
+// Creates the new file from its pattern and notes its name. Signals wait meanwhile, so a
+// handler that ends the program never runs between the two and leaves the file behind.
+UniqueFd createNoted(char* pattern) {
+    sigset_t all;
+    sigset_t before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    UniqueFd fd(::mkostemp(pattern, O_CLOEXEC));
+    if (fd) {
+        notePartial(pattern);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return fd;
+}
+
 // What to give the new file besides its contents.
 struct Likeness {
     mode_t mode = 0;
@@ -41,11 +57,10 @@ bool replaceWithNewFile(const std::string& target, const Likeness& like, const F
     std::string pattern = target + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+    UniqueFd fd = createNoted(name.data());
     if (!fd) {
         return false;
     }
-    notePartial(name.data());
     if (like.owner || like.group) {
         // The owner only comes back for a user allowed to give files away; the group for a
         // member of it. Whatever cannot be kept is not a reason to fail.
