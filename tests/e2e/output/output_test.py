@@ -3,6 +3,7 @@
 with Ctrl+S, copy with Ctrl+Insert (the real X clipboard, read back with xclip), a clip drag,
 fit to picture with Ctrl+G, and printing with Ctrl+P on a CUPS PDF printer. Every picture that
 comes out is read back by ImageMagick, netpbm and Pillow."""
+import contextlib
 import glob
 import os
 import pwd
@@ -249,7 +250,9 @@ def printed_page(main, tmp):
     check("every pixel of the picture is on the page (%d wrong, %.1f dots a pixel)"
           % (wrong, scale), wrong == 0 and scale > 2)
     for path in pdf:
-        os.unlink(path)
+        # Another run on the same printer may have taken its own page away already.
+        with contextlib.suppress(FileNotFoundError):
+            os.unlink(path)
 
 
 def main():
