@@ -9,7 +9,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace tavo {
 
@@ -73,22 +72,7 @@ bool copyFileInto(const std::string& source, int fd) {
         }
         return false;
     }
-    std::vector<char> buffer(std::size_t(1) << 20);
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            return true;
-        }
-        if (!writeFully(fd, buffer.data(), std::size_t(got))) {
-            return false;
-        }
-    }
+    return copyAll(in.get(), fd);
 }
 
 } // namespace tavo

@@ -6,7 +6,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace tavo::bidtobmp {
 
@@ -30,25 +29,6 @@ UniqueFd unnamedFile() {
         ::unlink(pattern.c_str());
     }
     return fd;
-}
-
-bool copyAll(int from, int to) {
-    std::vector<char> buffer(std::size_t(1) << 16);
-    while (true) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            return true;
-        }
-        if (!writeFully(to, buffer.data(), std::size_t(got))) {
-            return false;
-        }
-    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <unistd.h>
+#include <vector>
 
 namespace tavo {
 
@@ -51,6 +52,22 @@ bool writeFully(int fd, const void* buffer, std::size_t size) {
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+bool copyAll(int from, int to) {
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        if (!writeFully(to, buffer.data(), std::size_t(got))) {
+            return false;
+        }
+    }
 }
 
 } // namespace tavo

@@ -35,5 +35,7 @@ private:
 bool preadFully(int fd, void* buffer, std::size_t size, off_t offset);
 // Writes all bytes, retrying short writes and interruptions.
 bool writeFully(int fd, const void* buffer, std::size_t size);
+// Copies what is left to read from one descriptor to the other, a buffer at a time.
+bool copyAll(int from, int to);
 
 } // namespace tavo

@@ -7,7 +7,8 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+import pixel_readers
+from pixel_readers import parse_pnm, pnm_header
 
 BIDTOBMP, QT_READER = sys.argv[1], sys.argv[2]
 TEST_PAGE = "/usr/share/cups/data/default-testpage.pdf"
@@ -31,59 +32,13 @@ def expected_pixels(width, height, rows, back, fore):
     return rounded, height, out
 
 
-def pnm_header(data):
-    """The header fields of a binary PNM and where its raster starts."""
-    tokens, at = [], 0
-    while len(tokens) < (3 if data[:2] == b"P4" else 4):
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        tokens.append(data[start:at])
-    return tokens, at + 1
-
-
-def parse_pnm(data):
-    """Any of P4, P5, P6 as (width, height, [(r, g, b)])."""
-    tokens, at = pnm_header(data)
-    kind, w, h = tokens[0], int(tokens[1]), int(tokens[2])
-    body = data[at:]
-    if kind == b"P4":
-        stride = (w + 7) // 8
-        return w, h, [(0, 0, 0) if body[y * stride + (x >> 3)] & (0x80 >> (x & 7)) else (255, 255, 255)
-                      for y in range(h) for x in range(w)]
-    scale = 255 // int(tokens[3])  # ImageMagick writes two-colour pictures with maxval 1
-    if kind == b"P5":
-        return w, h, [(v * scale,) * 3 for v in body[:w * h]]
-    return w, h, [tuple(v * scale for v in body[i:i + 3]) for i in range(0, 3 * w * h, 3)]
-
-
-def read_pillow(path):
-    img = Image.open(path).convert("RGB")
-    return img.width, img.height, list(img.getdata())
-
-
-def read_imagemagick(path):
-    return parse_pnm(subprocess.run(["convert-im6.q16", path, "ppm:-"], check=True,
-                                    capture_output=True).stdout)
-
-
-def read_netpbm(path):
-    return parse_pnm(subprocess.run(["bmptopnm", path], check=True, capture_output=True).stdout)
-
-
 def read_qt(path):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     return parse_pnm(subprocess.run([QT_READER, path], check=True, capture_output=True,
                                     env=env).stdout)
 
 
-READERS = {"ImageMagick": read_imagemagick, "netpbm": read_netpbm, "Pillow": read_pillow,
-           "Qt": read_qt}
+READERS = {**pixel_readers.READERS, "Qt": read_qt}
 
 
 def document_page(folder):

@@ -4,8 +4,8 @@ import subprocess
 from PIL import Image
 
 
-def parse_pnm(data):
-    """A binary PBM, PGM or PPM of any maxval."""
+def pnm_header(data):
+    """The header fields of a binary PBM, PGM or PPM and where its raster starts."""
     tokens, at = [], 0
     while len(tokens) < (3 if data[:2] == b"P4" else 4):
         while data[at:at + 1].isspace():
@@ -17,7 +17,13 @@ def parse_pnm(data):
         while not data[at:at + 1].isspace():
             at += 1
         tokens.append(data[start:at])
-    body = data[at + 1:]
+    return tokens, at + 1
+
+
+def parse_pnm(data):
+    """A binary PBM, PGM or PPM of any maxval."""
+    tokens, at = pnm_header(data)
+    body = data[at:]
     kind, w, h = tokens[0], int(tokens[1]), int(tokens[2])
     if kind == b"P4":
         stride = (w + 7) // 8
