@@ -14,19 +14,10 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
-from desktop import wait_for, wait_for_geometry, wait_for_screen, window_titled
+from desktop import check, summary, wait_for, wait_for_geometry, wait_for_screen, window_titled
 
 TAVO, SAMPLE = sys.argv[1], sys.argv[2]
 BAR = 17  # the scroll bars' thickness, which the range rule counts in
-results = {"passed": 0, "failed": 0}
-
-
-def check(what, ok):
-    results["passed" if ok else "failed"] += 1
-    print(("ok - " if ok else "FAILED - ") + what, flush=True)
-    return ok
-
-
 def start(args, tmp):
     env = dict(os.environ, TMP=tmp)
     env.pop("TEMP", None)
@@ -200,8 +191,7 @@ def main():
         placement_remembered(tmp)
         refused(tmp, "letter.txt", b"Dear reader,\r\nthis is not a picture.\r\n")
         refused(tmp, "missing.bid", None)
-    print("%d passed, %d failed" % (results["passed"], results["failed"]))
-    return 1 if results["failed"] else 0
+    return summary()
 
 
 if __name__ == "__main__":

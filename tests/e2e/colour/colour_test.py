@@ -10,19 +10,10 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
-from desktop import wait_for, wait_for_screen, window_titled
+from desktop import check, results, summary, wait_for, wait_for_screen, window_titled
 
 TAVO = sys.argv[1]
 TWIPS = 15  # twips a pixel at 96 DPI
-results = {"passed": 0, "failed": 0}
-
-
-def check(what, ok):
-    results["passed" if ok else "failed"] += 1
-    print(("ok - " if ok else "FAILED - ") + what, flush=True)
-    return ok
-
-
 def bid_picture(path, width, height, foreground):
     """A BID file whose pixel (x, y) is foreground where foreground(x, y) holds."""
     header = ("%5d%4d Bit Image Data" % (width, height)).encode().ljust(32, b"\r")
@@ -211,8 +202,7 @@ def main():
                 prog.explain()
         finally:
             prog.kill()
-    print("%d passed, %d failed" % (results["passed"], results["failed"]))
-    return 1 if results["failed"] else 0
+    return summary()
 
 
 if __name__ == "__main__":

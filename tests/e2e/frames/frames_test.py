@@ -18,19 +18,10 @@ from PIL import Image, ImageDraw, ImageOps
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
-from desktop import wait_for, window_titled
+from desktop import check, summary, wait_for, window_titled
 
 TAVO = sys.argv[1]
 BAR = 17  # the scroll bars' thickness
-results = {"passed": 0, "failed": 0}
-
-
-def check(what, ok):
-    results["passed" if ok else "failed"] += 1
-    print(("ok - " if ok else "FAILED - ") + what, flush=True)
-    return ok
-
-
 def write_bid(path, width, height, seed):
     """A BID picture of random pixels (any misplaced row or column shows); returns it as
     the screen shows it, foreground black on white."""
@@ -351,8 +342,7 @@ def main():
         first_run(tmp)
         zoom_and_draw(tmp)
         chooser(tmp)
-    print("%d passed, %d failed" % (results["passed"], results["failed"]))
-    return 1 if results["failed"] else 0
+    return summary()
 
 
 if __name__ == "__main__":

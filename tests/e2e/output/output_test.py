@@ -18,24 +18,10 @@ TAVO, TOOLS = sys.argv[1], sys.argv[2]
 sys.path.insert(0, TOOLS)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop  # noqa: E402
-from desktop import key, wait_for, window_titled  # noqa: E402
+from desktop import check, key, results, skip, summary, wait_for, window_titled  # noqa: E402
 from pixel_readers import READERS  # noqa: E402
 
 WIDTH, HEIGHT = 64, 40
-results = {"passed": 0, "failed": 0, "skipped": 0}
-
-
-def check(what, ok):
-    results["passed" if ok else "failed"] += 1
-    print(("ok - " if ok else "FAILED - ") + what, flush=True)
-    return ok
-
-
-def skip(what, why):
-    results["skipped"] += 1
-    print("skipped - %s: %s" % (what, why), flush=True)
-
-
 def foreground(x, y):
     return (x * 7 + y * 3) % 5 < 2
 
@@ -289,9 +275,7 @@ def main():
             if cupsd:
                 cupsd.terminate()
                 cupsd.wait()
-    print("%d passed, %d failed, %d skipped"
-          % (results["passed"], results["failed"], results["skipped"]))
-    return 1 if results["failed"] else 0
+    return summary()
 
 
 if __name__ == "__main__":

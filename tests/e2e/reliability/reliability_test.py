@@ -13,24 +13,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import check, summary, wait_for  # noqa: E402
+
 TAVO, SAMPLE = sys.argv[1], sys.argv[2]
-results = {"passed": 0, "failed": 0}
-
-
-def check(what, ok):
-    results["passed" if ok else "failed"] += 1
-    print(("ok - " if ok else "FAILED - ") + what, flush=True)
-    return ok
-
-
-def wait_for(predicate, timeout=60.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
 
 
 def window_titled(prefix, env):
@@ -161,5 +147,4 @@ try:
 finally:
     for run in RUNS:
         shutil.rmtree(run.root, ignore_errors=True)
-print("%d passed, %d failed" % (results["passed"], results["failed"]))
-sys.exit(1 if results["failed"] else 0)
+sys.exit(summary())

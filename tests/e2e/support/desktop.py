@@ -25,6 +25,28 @@ POLL = 0.05
 last_seen = None
 
 
+# What one test's checks found: each is printed as it is made, the counts at the end.
+results = {"passed": 0, "failed": 0, "skipped": 0}
+
+
+def check(what, ok):
+    results["passed" if ok else "failed"] += 1
+    print(("ok - " if ok else "FAILED - ") + what, flush=True)
+    return ok
+
+
+def skip(what, why):
+    results["skipped"] += 1
+    print("skipped - %s: %s" % (what, why), flush=True)
+
+
+def summary():
+    """Prints the counts and gives the test's exit status."""
+    skipped = ", %d skipped" % results["skipped"] if results["skipped"] else ""
+    print("%d passed, %d failed%s" % (results["passed"], results["failed"], skipped))
+    return 1 if results["failed"] else 0
+
+
 def wait_for(predicate, timeout=DEADLINE):
     """Calls predicate until it returns something true and returns that; None when the
     deadline passes first. The last value seen is kept in last_seen."""
