@@ -2,7 +2,7 @@
 
 #include "core/temp_bmp.h"
 #include "core/temp_lock.h"
-#include "platform/posix/scratch_file.h"
+#include "platform/posix/atomic_file.h"
 
 #include <algorithm>
 #include <cerrno>

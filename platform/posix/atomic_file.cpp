@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -46,12 +47,22 @@ UniqueFd createNoted(char* pattern) {
     return fd;
 }
 
-// What to give the new file besides its contents.
+// What to give the new file besides its contents, and how it takes the target's name.
 struct Likeness {
     mode_t mode = 0;
     std::optional<uid_t> owner;
     std::optional<gid_t> group;
+    bool exchange = false; // exchange names with the old file instead of renaming over it
 };
+
+// Gives the complete new file the target's name; the old content, if any, is then gone.
+bool putInPlace(const char* name, const std::string& target, bool exchange) {
+    if (exchange && ::renameat2(AT_FDCWD, name, AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(name); // now the old content
+        return true;
+    }
+    return ::rename(name, target.c_str()) == 0;
+}
 
 bool replaceWithNewFile(const std::string& target, const Likeness& like, const FileWriter& writer) {
     std::string pattern = target + ".XXXXXX";
@@ -72,7 +83,7 @@ bool replaceWithNewFile(const std::string& target, const Likeness& like, const F
     }
     const bool written = ::fchmod(fd.get(), like.mode) == 0 && writer(fd.get());
     const bool closed = fd.close();
-    const bool renamed = written && closed && ::rename(name.data(), target.c_str()) == 0;
+    const bool renamed = written && closed && putInPlace(name.data(), target, like.exchange);
     g_hasPartial = 0;
     if (!renamed) {
         ::unlink(name.data());
@@ -119,6 +130,10 @@ mode_t defaultFileMode() {
 
 bool writeFileAtomically(const std::string& target, mode_t mode, const FileWriter& writer) {
     return replaceWithNewFile(target, {mode, std::nullopt, std::nullopt}, writer);
+}
+
+bool replaceScratchFile(const std::string& target, mode_t mode, const FileWriter& writer) {
+    return replaceWithNewFile(target, {mode, std::nullopt, std::nullopt, true}, writer);
 }
 
 bool writeOutputFile(const std::string& target, mode_t newFileMode, const FileWriter& writer) {

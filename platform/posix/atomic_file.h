@@ -16,6 +16,16 @@ using FileWriter = std::function<bool(int fd)>;
 // mode is applied to the new file (the umask is not consulted for 0600).
 bool writeFileAtomically(const std::string& target, mode_t mode, const FileWriter& writer);
 
+// Replaces a working file whose content only matters while the program runs (such as the
+// temporary picture), with the same safety as writeFileAtomically: the new content goes into
+// a new, unpredictably named file in the same folder, which takes the target's name only when
+// everything was written; a failure leaves the target as it was.
+// The names are exchanged rather than renamed over: renaming over a file makes some file
+// systems (ext4) write the new file out to disk at once, which for a picture-sized file costs
+// far more than writing it, and the old content is then deleted without ever being written.
+// Where the exchange is not available (or the target is missing) the new file is renamed.
+bool replaceScratchFile(const std::string& target, mode_t mode, const FileWriter& writer);
+
 // Writes a file the user named as an output, as a careful command-line tool does:
 //  - an existing character device or FIFO (also one reached through links, such as
 //    /dev/stdout) is written into, never replaced;
@@ -30,7 +40,7 @@ bool writeOutputFile(const std::string& target, mode_t newFileMode, const FileWr
 // The permissions a newly created user file gets: 0666 less the process's umask.
 mode_t defaultFileMode();
 
-// Removes the new file that writeFileAtomically or writeOutputFile is filling, if any.
+// Removes the new file that one of the writers above is filling, if any.
 // Only async-signal-safe calls: for a signal handler that ends the program.
 void removePartialFile();
 
