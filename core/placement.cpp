@@ -32,17 +32,19 @@ PaletteColour colourOr(const std::string& text, PaletteColour fallback) {
     return PaletteColour{std::uint32_t(*number)};
 }
 
-// Cuts one direction of the window to the screen. A window that would not show whole along
-// it (no size left, starting before the screen or past its end, or larger than the screen
-// once cut) takes the first-run placement along it, so that its frame can always be reached.
-void fitToScreen(int& start, int& size, int screenSize) {
+// Cuts one direction of the window to the screen, which runs from areaStart for areaSize. A
+// window that would not show whole along it (no size left, starting before the screen or past
+// its end, or larger than the screen once cut) takes the first-run placement along it, so that
+// its frame can always be reached.
+void fitToScreen(int& start, int& size, int areaStart, int areaSize) {
+    const long long areaEnd = (long long)areaStart + areaSize;
     long long length = size;
-    if (length + start > screenSize) {
-        length = (long long)screenSize - start;
+    if (length + start > areaEnd) {
+        length = areaEnd - start;
     }
-    if (length <= 0 || start < 0 || start >= screenSize || length > screenSize) {
-        start = kPlacementMargin;
-        length = (long long)screenSize - kPlacementMargin;
+    if (length <= 0 || start < areaStart || start >= areaEnd || length > areaSize) {
+        start = areaStart + kPlacementMargin;
+        length = (long long)areaSize - kPlacementMargin;
     }
     size = int(length);
 }
@@ -76,8 +78,8 @@ WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwi
                                        SharedValues& values) {
     values.PaletteBackColor = kDefaultBackColor;
     values.PaletteForeColor = kDefaultForeColor;
-    WindowPlacement placement{kPlacementMargin, kPlacementMargin, screen.height - kPlacementMargin,
-                              screen.width - kPlacementMargin};
+    WindowPlacement placement{screen.top + kPlacementMargin, screen.left + kPlacementMargin,
+                              screen.height - kPlacementMargin, screen.width - kPlacementMargin};
 
     const std::string height = read(settings, "HEIGHT");
     if (!height.empty()) {
@@ -95,8 +97,8 @@ WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwi
         write(settings, "LEFT", (long long)placement.left + kPlacementMargin);
         write(settings, "HEIGHT", (long long)placement.height + kPlacementMargin);
         write(settings, "WIDTH", (long long)placement.width + kPlacementMargin);
-        fitToScreen(placement.top, placement.height, screen.height);
-        fitToScreen(placement.left, placement.width, screen.width);
+        fitToScreen(placement.top, placement.height, screen.top, screen.height);
+        fitToScreen(placement.left, placement.width, screen.left, screen.width);
     }
 
     values.DrawBackColor = toScreen(values.PaletteBackColor);

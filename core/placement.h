@@ -27,13 +27,17 @@ struct WindowPlacement {
     friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
+// The desktop's work area (the screen less its panels) in twips, in screen coordinates: what
+// the placement rules call the screen.
 struct ScreenTwips {
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
 };
 
-// The distance from the screen's edges the window keeps when nothing is restored; also what
-// start-up adds to the stored placement while the program runs.
+// The distance from the screen's top and left edges the window keeps when nothing is restored;
+// also what start-up adds to the stored placement while the program runs.
 inline constexpr int kPlacementMargin = 320;
 
 // Start-up: restores the placement and the palette colours when the profile holds a height,

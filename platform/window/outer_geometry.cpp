@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -194,11 +193,10 @@ private:
     }
 
     QPoint centredCorner(const QSize& outer) const {
-        const QScreen* screen = m_widget->screen();
-        if (!screen) {
+        const QRect area = workAreaPixels(m_widget);
+        if (area.isEmpty()) {
             return outerPixels(*m_widget, m_frame).topLeft();
         }
-        const QRect area = screen->geometry();
         return {area.x() + int(std::lround(area.width() * m_across - outer.width() / 2.0)),
                 area.y() + int(std::lround(area.height() * m_down - outer.height() / 2.0))};
     }

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "platform/window/twips.h"
+
 class QWidget;
 
 namespace tavo::window {
 
-// A window's outer rectangle in twips: frame, title bar and menu bar included, the way a
+// A window's outer rectangle is a TwipsRect: frame, title bar and menu bar included, the way a
 // window's top, left, height and width are measured throughout the program.
-struct TwipsRect {
-    int left = 0, top = 0, width = 0, height = 0;
-    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
-};
 
 // The outer rectangle of a top-level window as the window manager framed it. Until the frame
 // is known (the window not yet shown, or shown but not yet framed) the rectangle last asked for
@@ -27,12 +25,13 @@ void setOuterSize(QWidget& topLevel, int widthTwips, int heightTwips);
 // The outer top-left corner, the window's size kept.
 void moveOuterTo(QWidget& topLevel, int leftTwips, int topTwips);
 
-// Centres the outer rectangle on the screen: left = screen width / 2 - width / 2, and the same
-// for the top. Done again once the frame is known, since the frame is part of the width.
+// Centres the outer rectangle on the screen's work area: left = work area's left + its width / 2
+// - width / 2, and the same for the top. Done again once the frame is known, since the frame is
+// part of the width.
 void centreOnScreen(QWidget& topLevel);
 
-// The same with the centre at the given fractions of the screen's width and height
-// (left = screen width x across - width / 2; top = screen height x down - height / 2).
+// The same with the centre at the given fractions of the work area's width and height
+// (left = its left + its width x across - width / 2; the same for the top with down).
 void centreOnScreenAt(QWidget& topLevel, double across, double down);
 
 } // namespace tavo::window

@@ -9,8 +9,15 @@
 namespace tavo::window {
 
 namespace {
+
 constexpr double kTwipsPerInch = 1440.0;
+
+const QScreen* screenOf(const QWidget* widget) {
+    const QScreen* screen = widget ? widget->screen() : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
 }
+
+} // namespace
 
 int twipsToPixels(int twips, int logicalDpi) {
     return int(std::lround(double(twips) * logicalDpi / kTwipsPerInch));
@@ -36,14 +43,21 @@ int pixelsToTwipsY(const QWidget& widget, int pixels) {
     return pixelsToTwips(pixels, widget.logicalDpiY());
 }
 
-QSize screenSizeTwips() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+QRect workAreaPixels(const QWidget* widget) {
+    const QScreen* screen = screenOf(widget);
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+TwipsRect workAreaTwips(const QWidget* widget) {
+    const QScreen* screen = screenOf(widget);
     if (!screen) {
         return {};
     }
-    const QSize pixels = screen->size();
-    return {pixelsToTwips(pixels.width(), int(std::lround(screen->logicalDotsPerInchX()))),
-            pixelsToTwips(pixels.height(), int(std::lround(screen->logicalDotsPerInchY())))};
+    const QRect area = screen->availableGeometry();
+    const int dpiX = int(std::lround(screen->logicalDotsPerInchX()));
+    const int dpiY = int(std::lround(screen->logicalDotsPerInchY()));
+    return {pixelsToTwips(area.x(), dpiX), pixelsToTwips(area.y(), dpiY),
+            pixelsToTwips(area.width(), dpiX), pixelsToTwips(area.height(), dpiY)};
 }
 
 } // namespace tavo::window

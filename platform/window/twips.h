@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSize>
+#include <QRect>
 
 class QWidget;
 
@@ -17,7 +17,19 @@ int twipsToPixelsY(const QWidget& widget, int twips);
 int pixelsToTwipsX(const QWidget& widget, int pixels);
 int pixelsToTwipsY(const QWidget& widget, int pixels);
 
-// The size of the primary screen in twips.
-QSize screenSizeTwips();
+// A rectangle on the screen in twips, such as a window's outer rectangle.
+struct TwipsRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
+};
+
+// What the program calls "the screen": the desktop's work area, that is the screen less the
+// panels and docks that reserve one of its edges (Qt follows _NET_WORKAREA on X and the
+// compositor's panels on Wayland), the whole screen where there are none. Of the screen the
+// widget is on, or of the primary screen; empty without any screen.
+QRect workAreaPixels(const QWidget* widget = nullptr);
+
+// The same in twips, in screen coordinates.
+TwipsRect workAreaTwips(const QWidget* widget = nullptr);
 
 } // namespace tavo::window

@@ -183,10 +183,11 @@ void ColourWindow::setFocusOrder() {
 
 // The centre at one third of the screen's width and at half its height.
 void ColourWindow::placeOnScreen() {
-    const QSize screen = window::screenSizeTwips();
-    window::setOuterGeometry(*this, {int(std::lround(screen.width() / 3.0 - kOuterWidth / 2.0)),
-                                     int(std::lround(screen.height() / 2.0 - kOuterHeight / 2.0)),
-                                     kOuterWidth, kOuterHeight});
+    const window::TwipsRect screen = window::workAreaTwips(this);
+    window::setOuterGeometry(
+        *this, {screen.left + int(std::lround(screen.width / 3.0 - kOuterWidth / 2.0)),
+                screen.top + int(std::lround(screen.height / 2.0 - kOuterHeight / 2.0)),
+                kOuterWidth, kOuterHeight});
 }
 
 ScreenColour ColourWindow::sliderColour(Group group) const {

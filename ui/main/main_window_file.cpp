@@ -40,9 +40,9 @@ void MainWindow::openCommand() {
 }
 
 void MainWindow::restoreWindowSettings() {
-    const QSize screen = window::screenSizeTwips();
-    const WindowPlacement placement =
-        restoreStartUpSettings(profileSettings(), {screen.width(), screen.height()}, m_values);
+    const window::TwipsRect screen = window::workAreaTwips(this);
+    const WindowPlacement placement = restoreStartUpSettings(
+        profileSettings(), {screen.left, screen.top, screen.width, screen.height}, m_values);
     window::setOuterGeometry(*this,
                              {placement.left, placement.top, placement.width, placement.height});
     m_bufferPic->setBackColour(m_values.DrawBackColor);

@@ -29,9 +29,9 @@ TEST(PlatformWindow, TwipsBecomePixelsByTheLogicalDpi) {
     EXPECT_EQ(window::twipsToPixels(3855, 144), 386); // 385.5 rounds up
     EXPECT_EQ(window::pixelsToTwips(257, 96), 3855);
     EXPECT_EQ(window::pixelsToTwips(10, 0), 0);
-    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int dpi = int(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
-    EXPECT_EQ(window::screenSizeTwips().width(), window::pixelsToTwips(screen.width(), dpi));
+    EXPECT_EQ(window::workAreaTwips().width, window::pixelsToTwips(area.width(), dpi));
 }
 
 TEST(PlatformWindow, MinchoFaceOfTheLayoutsIsSubstituted) {

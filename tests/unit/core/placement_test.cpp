@@ -7,7 +7,8 @@
 namespace tavo {
 namespace {
 
-const ScreenTwips kScreen{19200, 10800};
+const ScreenTwips kScreen{0, 0, 19200, 10800};
+const ScreenTwips kSmall{0, 0, 1000, 720};
 
 } // namespace
 
@@ -45,7 +46,7 @@ TEST_F(PlacementTest, SecondRunRestoresTheExitPlacementAndStoresItGrownWhileRunn
 
 TEST_F(PlacementTest, CutsTheWindowToTheScreen) {
     writeProfile("[TAVO]\nTOP=500\nLEFT=600\nHEIGHT=400\nWIDTH=900\n");
-    EXPECT_EQ(restore({1000, 720}), (WindowPlacement{500, 600, 220, 400}));
+    EXPECT_EQ(restore(kSmall), (WindowPlacement{500, 600, 220, 400}));
     // The stored values grow from the restored ones, not from the cut ones.
     EXPECT_EQ(stored("HEIGHT"), "720");
     EXPECT_EQ(stored("WIDTH"), "1220");
@@ -76,14 +77,36 @@ TEST_F(PlacementTest, AnAxisOffTheScreenOrLargerThanItTakesTheFirstRunPlacement)
     };
     for (const Case& c : cases) {
         writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
-        EXPECT_EQ(restore({1000, 720}), c.expected) << c.profile;
+        EXPECT_EQ(restore(kSmall), c.expected) << c.profile;
+    }
+}
+
+// A panel along the top and one along the left: the screen is what they leave.
+TEST_F(PlacementTest, TheScreenIsTheWorkAreaLeftByThePanels) {
+    const ScreenTwips area{450, 480, 1000, 720};
+    EXPECT_EQ(restore(area), (WindowPlacement{800, 770, 400, 680})) << "first run";
+    struct Case {
+        const char* profile;
+        WindowPlacement expected;
+    };
+    const Case cases[] = {
+        // Under the panels along both directions.
+        {"TOP=0\nLEFT=100\nHEIGHT=400\nWIDTH=500", {800, 770, 400, 680}},
+        // Cut at the work area's far edges, which lie beyond its size.
+        {"TOP=500\nLEFT=1000\nHEIGHT=900\nWIDTH=900", {500, 1000, 700, 450}},
+        {"TOP=480\nLEFT=450\nHEIGHT=720\nWIDTH=1000", {480, 450, 720, 1000}},
+        {"TOP=1200\nLEFT=1450\nHEIGHT=100\nWIDTH=100", {800, 770, 400, 680}},
+    };
+    for (const Case& c : cases) {
+        writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
+        EXPECT_EQ(restore(area), c.expected) << c.profile;
     }
 }
 
 TEST_F(PlacementTest, AnAbsurdProfileIsNotWrittenBackAtExit) {
     writeProfile("[TAVO]\nTOP=-1000000000\nLEFT=-1000000000\nHEIGHT=1500000000\n"
                  "WIDTH=1500000000\n");
-    savePlacement(profileSettings(), restore({1000, 720}));
+    savePlacement(profileSettings(), restore(kSmall));
     EXPECT_EQ(profileText(), "[TAVO]\nTOP=320\nLEFT=320\nHEIGHT=400\nWIDTH=680\n");
 }
 
