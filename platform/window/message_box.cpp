@@ -1,7 +1,5 @@
 #include "platform/window/message_box.h"
 
-#include "core/texts.h"
-
 #include <QMessageBox>
 
 namespace tavo::window {
@@ -12,11 +10,7 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 }
 } // namespace
 
-QString programTitle() {
-    return QString::fromUtf8(texts::ProgramTitle);
-}
-
-void showMessage(QWidget* parent, const QString& text, MessageIcon icon, const QString& title) {
+void showMessage(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) {
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
 }

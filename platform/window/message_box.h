@@ -6,17 +6,14 @@ class QWidget;
 
 namespace tavo::window {
 
-// The program's caption for messages that have no title of their own.
-QString programTitle();
-
 enum class MessageIcon { None, Exclamation };
 
-// A modal message with an OK button only.
-void showMessage(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::None,
-                 const QString& title = programTitle());
+// A modal message with an OK button only; the caller gives the caption.
+void showMessage(QWidget* parent, const QString& text, const QString& title,
+                 MessageIcon icon = MessageIcon::None);
 
 // A modal question with OK and Cancel; true for OK. Closing the box counts as Cancel.
-bool askOkCancel(QWidget* parent, const QString& text, const QString& title = programTitle(),
+bool askOkCancel(QWidget* parent, const QString& text, const QString& title,
                  MessageIcon icon = MessageIcon::None);
 
 } // namespace tavo::window

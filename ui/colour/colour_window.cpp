@@ -237,15 +237,16 @@ bool ColourWindow::applyToPicture() {
     if (written != PaletteWrite::Written) {
         m_values.PaletteBackColor = m_savedBack;
         m_values.PaletteForeColor = m_savedFore;
-        window::showMessage(owner,
-                            QString::fromUtf8(written == PaletteWrite::Missing
-                                                  ? texts::FileNotFound
-                                                  : texts::TempPictureNotWritable),
-                            window::MessageIcon::Exclamation);
+        window::showMessage(
+            owner,
+            QString::fromUtf8(written == PaletteWrite::Missing ? texts::FileNotFound
+                                                               : texts::TempPictureNotWritable),
+            QString::fromUtf8(texts::ProgramTitle), window::MessageIcon::Exclamation);
         return false;
     }
     if (m_hooks.reloadPicture && !m_hooks.reloadPicture()) {
         window::showMessage(owner, QString::fromUtf8(texts::FileNotFound),
+                            QString::fromUtf8(texts::ProgramTitle),
                             window::MessageIcon::Exclamation);
     }
     return true;

@@ -33,7 +33,7 @@ void showCannotSave(QWidget* parent, const std::string& path) {
     window::showMessage(parent,
                         QString::fromUtf8(texts::CannotSave) + QLatin1Char('\n') +
                             QFile::decodeName(QByteArray::fromStdString(path)),
-                        window::MessageIcon::Exclamation);
+                        QString::fromUtf8(texts::ProgramTitle), window::MessageIcon::Exclamation);
 }
 
 bool runOpenChooser(QWidget* parent, SharedValues& values, const FileChooserHooks& hooks) {

@@ -111,7 +111,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
             return;
         }
         if (openBidFile(chosen).outcome == ConvertOutcome::NotBidFile) {
-            window::showMessage(this, QString::fromUtf8(texts::NotBidFile));
+            window::showMessage(this, QString::fromUtf8(texts::NotBidFile),
+                                QString::fromUtf8(texts::ProgramTitle));
             return;
         }
         m_values.BidFileName = chosen;

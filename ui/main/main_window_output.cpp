@@ -196,6 +196,7 @@ void MainWindow::printCommand() {
         m_printerSource ? m_printerSource() : print::defaultPrinter();
     if (!printer) {
         window::showMessage(this, QString::fromUtf8(texts::NoPrinter),
+                            QString::fromUtf8(texts::ProgramTitle),
                             window::MessageIcon::Exclamation);
         return;
     }
@@ -208,6 +209,7 @@ void MainWindow::printCommand() {
     window::setOuterSize(*this, before.width, before.height);
     if (!printed) {
         window::showMessage(this, QString::fromUtf8(texts::PrintFailed),
+                            QString::fromUtf8(texts::ProgramTitle),
                             window::MessageIcon::Exclamation);
     }
 }

@@ -68,18 +68,22 @@ ConvertOutcome MainWindow::convertAndPresent() {
     case ConvertOutcome::Converted:
         if (!presented) {
             window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
+                                QString::fromUtf8(texts::ProgramTitle),
                                 window::MessageIcon::Exclamation);
         }
         break;
     case ConvertOutcome::NotBidFile:
-        window::showMessage(this, QString::fromUtf8(texts::NotBidFile));
+        window::showMessage(this, QString::fromUtf8(texts::NotBidFile),
+                            QString::fromUtf8(texts::ProgramTitle));
         break;
     case ConvertOutcome::OutOfMemory:
         window::showMessage(this, QString::fromUtf8(texts::OutOfMemory),
+                            QString::fromUtf8(texts::ProgramTitle),
                             window::MessageIcon::Exclamation);
         break;
     case ConvertOutcome::Unreadable:
         window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
+                            QString::fromUtf8(texts::ProgramTitle),
                             window::MessageIcon::Exclamation);
         m_values.BidFileName.clear();
         break;

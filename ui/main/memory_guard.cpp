@@ -17,7 +17,7 @@ bool runGuarded(QWidget* parent, const std::function<void()>& command) {
         // What the command had taken is given back as its locals unwind.
     }
     window::showMessage(parent, QString::fromUtf8(texts::OutOfMemory),
-                        window::MessageIcon::Exclamation);
+                        QString::fromUtf8(texts::ProgramTitle), window::MessageIcon::Exclamation);
     return false;
 }
 

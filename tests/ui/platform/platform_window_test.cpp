@@ -65,13 +65,13 @@ TEST(PlatformWindow, QuestionsAnswerOkOrCancel) {
     EXPECT_EQ(seen->buttons, 2);
     EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
     answerNextMessage(QMessageBox::Cancel);
-    EXPECT_FALSE(window::askOkCancel(nullptr, QStringLiteral("x")));
+    EXPECT_FALSE(window::askOkCancel(nullptr, QStringLiteral("x"), QStringLiteral("TAVO")));
 }
 
-TEST(PlatformWindow, MessagesCarryTheProgramTitleUnlessGivenOne) {
+TEST(PlatformWindow, MessagesCarryTheTitleTheyAreGiven) {
     auto seen = answerNextMessage();
     window::showMessage(nullptr, QStringLiteral("ファイルが見つかりません！"),
-                        window::MessageIcon::Exclamation);
+                        QStringLiteral("TAVO"), window::MessageIcon::Exclamation);
     EXPECT_EQ(seen->title, QStringLiteral("TAVO"));
     EXPECT_EQ(seen->icon, QMessageBox::Warning);
     EXPECT_EQ(seen->buttons, 1);
