@@ -1,9 +1,15 @@
 #!/usr/bin/python3
-"""The measurements of bench/run, each alternating with its peer in one run, and the table.
+"""The measurements of bench/run, each taking turns with its peer in one run, and the tables.
 
-usage: bench/run.py BUILD_DIR PICTURES_DIR [RUNS]
+usage: bench/run.py BUILD_DIR PICTURES_DIR [RUNS] [GROUP...]
+
+Every group of rows is one function taking the Bench and adding rows with bench.row(); GROUPS
+lists them in the order they run (naming some on the command line runs only those). A new
+group is a function and a line in GROUPS. The goals are the house plan's, in GOALS. The whole
+run, and every program it starts, is pinned to the cores in BENCH_CORES (default 2,3).
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -15,15 +21,57 @@ import cv2
 import numpy
 
 FACTORS = ["0.25", "0.33", "0.5", "0.67", "2"]
-PICTURES = {"page300": "A4 300 dpi", "page1200": "A4 1200 dpi", "largest": "99999 x 9999"}
-rows = []
+PICTURES = {"page300": "A4 300 dpi", "page1200": "A4 1200 dpi", "largest": "99999 x 9999",
+            "mark": "128 x 64"}
+MIB = 1024.0 * 1024.0
+
+
+class Goal:
+    """An aim of the table: met when ours / peer is at most `ratio` and ours is below `below`
+    (either may be absent), or else when ours is below `or_below`."""
+
+    def __init__(self, text, ratio=None, below=None, or_below=None):
+        self.text, self.ratio, self.below, self.or_below = text, ratio, below, or_below
+
+    def met(self, ours, ratio):
+        if self.ratio is None and self.below is None:
+            return "-"
+        ok = (self.ratio is None or (ratio is not None and ratio <= self.ratio)) and (
+            self.below is None or ours < self.below)
+        ok = ok or (self.or_below is not None and ours < self.or_below)
+        return "yes" if ok else "NO"
+
+
+NONE = Goal("-")
+GOALS = {
+    "convert": Goal("<= 1.1 x safe copy", 1.1),
+    "convert vs ppmtobmp": Goal("<= 0.33 x ppmtobmp", 0.33),
+    "convert memory": Goal("a few MiB (< 8)", below=8.0),
+    "paint": Goal("<= 1.5 x A4 300", 1.5),
+    "zoom": Goal("<= 1.0 x OpenCV", 1.0),
+    "flood fill": Goal("<= 1.5 x OpenCV", 1.5),
+    "start-up": Goal("<= 1.0 x feh", 1.0),
+    "start-up 1200": Goal("<= 0.35 x feh", 0.35),
+    "start-up tiny": Goal("<= 1.0 x bare Qt window", 1.0),
+    "start-up largest": Goal("<= 1.0 x (empty + convert)", 1.0),
+    "fit": Goal("< 50 ms", below=50.0),
+    "thumbnail": Goal("<= 2.0 x reading once", 2.0),
+    "scaling": Goal("no more than A4 300 (<= 1.0 x)", 1.0),
+    "memory": Goal("follows the screen (<= 1.5 x A4 300 or < 16 MiB)", 1.5, or_below=16.0),
+}
+
+
+def output_memory_goal(picture):
+    """Under one byte a picture pixel, in MiB, for the picture's pixels."""
+    width, height = {"page1200": (14032, 9920), "largest": (100000, 9999)}[picture]
+    return Goal("< 1 byte a pixel (%.0f MiB)" % (width * height / MIB), below=width * height / MIB)
 
 
 class Figures:
     """Several measurements of one thing: the median and the range."""
 
-    def __init__(self, unit="ms"):
-        self.values = []
+    def __init__(self, unit="ms", values=None):
+        self.values = list(values or [])
         self.unit = unit
 
     def add(self, value):
@@ -36,33 +84,16 @@ class Figures:
         if len(self.values) == 1:
             return "%.1f %s" % (self.values[0], self.unit)
         digits = 2 if self.median() < 10 else 1 if self.median() < 100 else 0
-        return "%.*f [%.*f-%.*f]" % (digits, self.median(), digits, min(self.values), digits,
-                                     max(self.values))
+        return "%.*f [%.*f-%.*f]%s" % (digits, self.median(), digits, min(self.values), digits,
+                                       max(self.values), "" if self.unit == "ms" else " " + self.unit)
 
 
-def row(operation, picture, ours, peer_name, peer, goal_text, ratio_limit=None, below=None,
-        or_below=None):
-    """One line of the table; the goal is met when ours / peer is at most ratio_limit and
-    ours is below `below` (either may be absent), or else when ours is below or_below."""
-    ratio = ours.median() / peer.median() if peer is not None and peer.median() > 0 else None
-    met = "-"
-    if ratio_limit is not None or below is not None:
-        ok = (ratio_limit is None or (ratio is not None and ratio <= ratio_limit)) and (
-            below is None or ours.median() < below)
-        ok = ok or (or_below is not None and ours.median() < or_below)
-        met = "yes" if ok else "NO"
-    rows.append((operation, picture, str(ours), "%s %s" % (peer_name, peer) if peer else "-",
-                 "%.2f" % ratio if ratio is not None else "-", goal_text, met))
-    print("  %s %s: %s vs %s" % (operation, picture, rows[-1][2], rows[-1][3]), file=sys.stderr,
-          flush=True)
-
-
-def timed_process(argv, stdout_path=None):
+def timed_process(argv, stdout_path=None, env=None):
     """Wall milliseconds of one run of a program, writing its standard output into a file that
     is opened (truncating an earlier one) and closed inside the time, as a shell would."""
     start = time.perf_counter()
     out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
-    status = subprocess.run(argv, stdout=out).returncode
+    status = subprocess.run(argv, stdout=out, env=env).returncode
     if stdout_path:
         out.close()
     elapsed = (time.perf_counter() - start) * 1000.0
@@ -79,112 +110,64 @@ def peak_kib(argv, stdout_path):
     return int(done.stderr.split()[-1])
 
 
-def alternate(measures, runs):
-    """Runs each measure in turn, runs times over; gives their Figures."""
+def alternate(measures, runs, warm_up=False):
+    """Runs each measure in turn, runs times over; gives their Figures. With warm_up, one
+    round more is run first and not counted (it leaves an output to be replaced, say)."""
     figures = [Figures() for _ in measures]
-    for _ in range(runs):
+    for round_ in range(runs + (1 if warm_up else 0)):
         for measure, figure in zip(measures, figures):
-            figure.add(measure())
+            value = measure()
+            if round_ > 0 or not warm_up:
+                figure.add(value)
     return figures
 
 
-def conversion(build, pictures, work, runs):
-    bidtobmp = os.path.join(build, "tools", "bidtobmp")
-    for name in PICTURES:
-        bid, pbm = (os.path.join(pictures, name + ext) for ext in (".bid", ".pbm"))
-        ours_out, cat_out, ppm_out = (os.path.join(work, n) for n in ("ours.bmp", "cat.bid",
-                                                                      "ppm.bmp"))
-        # The first round leaves an output of each to be replaced, as a second conversion does.
-        ours, cat, ppm = alternate(
-            [lambda: timed_process([bidtobmp, "-o", ours_out, bid]),
-             lambda: timed_process(["cat", bid], cat_out),
-             lambda: timed_process(["ppmtobmp", "-quiet", "-bpp=1", pbm], ppm_out)], runs + 1)
-        for figure in (ours, cat, ppm):
-            figure.values = figure.values[1:]
-        large = name != "page300"
-        row("convert to a file", PICTURES[name], ours, "cat", cat,
-            "<= 1.2 x cat" if large else "-", 1.2 if large else None)
-        row("convert to a file", PICTURES[name], ours, "ppmtobmp", ppm,
-            "<= 0.25 x ppmtobmp" if large else "<= 0.5 x ppmtobmp", 0.25 if large else 0.5)
-        memory, peer_memory = Figures("MiB"), Figures("MiB")
-        memory.add(peak_kib([bidtobmp, "-o", "-", bid], ours_out) / 1024.0)
-        peer_memory.add(peak_kib(["ppmtobmp", "-quiet", "-bpp=1", pbm], ppm_out) / 1024.0)
-        row("convert: peak memory", PICTURES[name], memory, "ppmtobmp", peer_memory,
-            "< 8 MiB", below=8.0)
-        for path in (ours_out, cat_out, ppm_out):
-            os.remove(path)
+class XSession:
+    """A private 1920 x 1080 Xvfb with openbox on the bench's cores."""
 
+    def __init__(self, work):
+        display_file = os.path.join(work, "display")
+        with open(display_file, "w") as fd:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(fd.fileno()), "-screen", "0", "1920x1080x24",
+                 "-nolisten", "tcp", "-auth", "/dev/null"],
+                pass_fds=(fd.fileno(),), stderr=subprocess.DEVNULL)
+        wait_until(lambda: os.path.getsize(display_file) > 0)
+        env = dict(os.environ)
+        env["DISPLAY"] = ":" + open(display_file).read().split()[0]
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["HOME"] = env["XDG_CONFIG_HOME"] = os.path.join(work, "home")
+        env["TMP"] = work
+        env.pop("WAYLAND_DISPLAY", None)
+        os.makedirs(env["HOME"], exist_ok=True)
+        self.env = env
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stderr=subprocess.DEVNULL)
+        wait_until(lambda: b"window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+            capture_output=True).stdout)
 
-def start_x_session(work):
-    """A private 1920 x 1080 Xvfb with openbox; gives the processes and the environment."""
-    display_file = os.path.join(work, "display")
-    with open(display_file, "w") as fd:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd.fileno()), "-screen", "0",
-                                 "1920x1080x24", "-nolisten", "tcp", "-auth", "/dev/null"],
-                                pass_fds=(fd.fileno(),), stderr=subprocess.DEVNULL)
-    for _ in range(400):
-        if os.path.getsize(display_file) > 0:
-            break
-        time.sleep(0.05)
-    env = dict(os.environ)
-    env["DISPLAY"] = ":" + open(display_file).read().split()[0]
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env["HOME"] = env["XDG_CONFIG_HOME"] = os.path.join(work, "home")
-    env["TMP"] = work
-    env.pop("WAYLAND_DISPLAY", None)
-    os.makedirs(env["HOME"], exist_ok=True)
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stderr=subprocess.DEVNULL)
-    for _ in range(400):
-        if subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                          capture_output=True).stdout.count(b"window id") > 0:
-            break
-        time.sleep(0.05)
-    return [wm, xvfb], env
-
-
-def start_up(build, pictures, work, runs):
-    processes, env = start_x_session(work)
-    watch = os.path.join(build, "bench", "startup", "screen_wait")
-    tavo = os.path.join(build, "app", "tavo")
-    bidtobmp = os.path.join(build, "tools", "bidtobmp")
-
-    def on_screen(*argv):
-        def measure():
-            done = subprocess.run([watch, "30"] + list(argv), env=env, capture_output=True)
-            if done.returncode != 0:
-                sys.exit("start-up failed: %s\n%s" % (" ".join(argv), done.stderr.decode()))
-            return float(done.stdout)
-        return measure
-
-    try:
-        on_screen(tavo, os.path.join(pictures, "mark.bid"))()  # the first run fills caches
-        on_screen("feh", os.path.join(pictures, "mark.pbm"))()
-        for name in ("page300", "page1200"):
-            ours, feh = alternate([on_screen(tavo, os.path.join(pictures, name + ".bid")),
-                                   on_screen("feh", os.path.join(pictures, name + ".pbm"))], runs)
-            row("start-up, exec to screen", PICTURES[name], ours, "feh", feh, "<= 1.0 x feh", 1.0)
-        largest = os.path.join(pictures, "largest.bid")
-        out = os.path.join(work, "largest.bmp")
-        ours, empty, convert = alternate(
-            [on_screen(tavo, largest), on_screen(tavo, os.path.join(pictures, "mark.bid")),
-             lambda: timed_process([bidtobmp, "-o", out, largest])], runs)
-        peer = Figures()
-        peer.values = [a + b for a, b in zip(empty.values, convert.values)]
-        row("start-up, exec to screen", PICTURES["largest"], ours, "empty+convert", peer,
-            "<= 1.5 x (empty + convert)", 1.5)
-        row("start-up, exec to screen", "128 x 128 (empty)", empty, "", None, "-")
-        os.remove(out)
-    finally:
-        for process in processes:
+    def close(self):
+        for process in (self.wm, self.xvfb):
             process.terminate()
             process.wait()
 
 
+def wait_until(condition, seconds=20):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            sys.exit("bench: timed out starting the X session")
+        time.sleep(0.05)
+
+
 class Probe:
-    def __init__(self, build, pictures):
-        self.process = subprocess.Popen(
-            [os.path.join(build, "bench", "probe", "bench_probe"), "--pages=" + pictures],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    """bench_probe: one in-process measurement a line."""
+
+    def __init__(self, path, pictures, env):
+        self.process = subprocess.Popen([path, "--pages=" + pictures], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True, env=env)
 
     def measure(self, command):
         def run():
@@ -201,6 +184,135 @@ class Probe:
         self.process.wait()
 
 
+class Bench:
+    """What every group uses: the programs, the pictures, a scratch folder, the run count, the
+    X session and the probe (both started when first asked for), and the tables."""
+
+    def __init__(self, build, pictures, runs):
+        self.build, self.pictures, self.runs = build, pictures, runs
+        self.work = tempfile.mkdtemp(prefix="tavo-bench-", dir=os.environ.get("TMPDIR", "/tmp"))
+        self.rows = []
+        self.tables = []  # (title, header, rows) printed after the main table
+        self._x = self._probe = None
+
+    def program(self, *path):
+        return os.path.join(self.build, *path)
+
+    def picture(self, name, ext=".bid"):
+        return os.path.join(self.pictures, name + ext)
+
+    def scratch(self, name):
+        return os.path.join(self.work, name)
+
+    def x(self):
+        if self._x is None:
+            self._x = XSession(self.work)
+        return self._x
+
+    def probe(self):
+        if self._probe is None:
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            self._probe = Probe(self.program("bench", "probe", "bench_probe"), self.pictures, env)
+        return self._probe
+
+    def row(self, operation, picture, ours, peer_name, peer, goal, runs=None):
+        """One line of the main table; runs defaults to the bench's run count."""
+        ratio = ours.median() / peer.median() if peer is not None and peer.median() > 0 else None
+        self.rows.append((operation, PICTURES.get(picture, picture), str(ours),
+                          "%s %s" % (peer_name, peer) if peer else peer_name or "-",
+                          "%.2f" % ratio if ratio is not None else "-", goal.text,
+                          goal.met(ours.median(), ratio), str(runs or self.runs)))
+        print("  %s %s: %s vs %s" % (operation, self.rows[-1][1], self.rows[-1][2],
+                                     self.rows[-1][3]), file=sys.stderr, flush=True)
+
+    def slot(self, operation, picture, goal, who):
+        """A row whose measurement is still to come."""
+        self.rows.append((operation, PICTURES.get(picture, picture), "not measured yet", who,
+                          "-", goal.text, "-", "-"))
+
+    def close(self):
+        if self._probe:
+            self._probe.close()
+        if self._x:
+            self._x.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+# The groups of rows.
+
+def conversion(bench):
+    """bidtobmp replacing an existing output, against the floor of any converter that protects
+    the user's file (a user-space copy of the same bytes into a new file renamed over the old
+    one: dd in 256 KiB blocks and mv), cat (which copies inside the kernel) and ppmtobmp."""
+    bidtobmp = bench.program("tools", "bidtobmp")
+    ours_out, cat_out, ppm_out, floor_new, floor_out = (
+        bench.scratch(n) for n in ("ours.bmp", "cat.bid", "ppm.bmp", "floor.new", "floor.bmp"))
+
+    def safe_copy(source):
+        return timed_process(["dd", "if=" + source, "of=" + floor_new, "bs=256K",
+                              "status=none"]) + timed_process(["mv", floor_new, floor_out])
+
+    for name in ("page300", "page1200", "largest"):
+        bid, pbm = bench.picture(name), bench.picture(name, ".pbm")
+        ours, floor, cat, ppm = alternate(
+            [lambda: timed_process([bidtobmp, "-o", ours_out, bid]), lambda: safe_copy(bid),
+             lambda: timed_process(["cat", bid], cat_out),
+             lambda: timed_process(["ppmtobmp", "-quiet", "-bpp=1", pbm], ppm_out)],
+            bench.runs, warm_up=True)
+        bench.row("convert to an existing file", name, ours, "dd+mv", floor, GOALS["convert"])
+        bench.row("convert to an existing file", name, ours, "cat", cat, NONE)
+        bench.row("convert to an existing file", name, ours, "ppmtobmp", ppm,
+                  GOALS["convert vs ppmtobmp"] if name != "page300" else NONE)
+        memory = Figures("MiB", [peak_kib([bidtobmp, "-o", "-", bid], ours_out) / 1024.0])
+        peer = Figures("MiB", [peak_kib(["ppmtobmp", "-quiet", "-bpp=1", pbm], ppm_out) / 1024.0])
+        bench.row("convert: peak memory", name, memory, "ppmtobmp", peer,
+                  GOALS["convert memory"], runs=1)
+        for path in (ours_out, cat_out, ppm_out, floor_out):
+            os.remove(path)
+
+
+def on_screen(bench, *argv):
+    """A measure: exec to the picture's mark on the X screen, in milliseconds."""
+    watch = bench.program("bench", "startup", "screen_wait")
+
+    def measure():
+        done = subprocess.run([watch, "30"] + list(argv), env=bench.x().env, capture_output=True)
+        if done.returncode != 0:
+            sys.exit("start-up failed: %s\n%s" % (" ".join(argv), done.stderr.decode()))
+        return float(done.stdout)
+    return measure
+
+
+def feh(bench, name):
+    # A fixed geometry, so that the window does not move or grow after it is mapped.
+    return on_screen(bench, "feh", "--geometry", "1920x1040+0+0", bench.picture(name, ".pbm"))
+
+
+def start_up(bench):
+    tavo = bench.program("app", "tavo")
+    bare = bench.program("bench", "startup", "bare_window")
+    for warm in (on_screen(bench, tavo, bench.picture("mark")), feh(bench, "mark"),
+                 on_screen(bench, bare, bench.picture("mark", ".pbm"))):
+        warm()  # the first runs fill the caches
+    for name, goal in (("page300", "start-up"), ("page1200", "start-up 1200")):
+        ours, peer = alternate([on_screen(bench, tavo, bench.picture(name)), feh(bench, name)],
+                               bench.runs)
+        bench.row("start-up, exec to screen", name, ours, "feh", peer, GOALS[goal])
+    ours, peer = alternate([on_screen(bench, tavo, bench.picture("mark")),
+                            on_screen(bench, bare, bench.picture("mark", ".pbm"))], bench.runs)
+    bench.row("start-up, exec to screen", "mark", ours, "bare Qt", peer, GOALS["start-up tiny"])
+    out = bench.scratch("largest.bmp")
+    ours, empty, convert = alternate(
+        [on_screen(bench, tavo, bench.picture("largest")),
+         on_screen(bench, tavo, bench.picture("mark")),
+         lambda: timed_process([bench.program("tools", "bidtobmp"), "-o", out,
+                                bench.picture("largest")])], bench.runs)
+    peer = Figures(values=[a + b for a, b in zip(empty.values, convert.values)])
+    bench.row("start-up, exec to screen", "largest", ours, "empty+convert", peer,
+              GOALS["start-up largest"])
+    os.remove(out)
+
+
 def opencv_zoom(image, factor):
     height, width = image.shape
     z = float(numpy.float32(float(factor)))  # the single-precision factor the window passes
@@ -213,72 +325,167 @@ def opencv_zoom(image, factor):
     return run
 
 
-def in_process(build, pictures, runs):
+def opencv_flood_fill(image):
+    """The same fill on 8-bit pixels: white background, black drawing; zero tolerance from the
+    corner fills the same 4-connected area as a boundary fill. The copy is outside the time."""
+    work = image.copy()
+
+    def run():
+        numpy.copyto(work, image)
+        start = time.perf_counter()
+        cv2.floodFill(work, None, (0, 0), 0, flags=4)
+        return (time.perf_counter() - start) * 1000.0
+    return run
+
+
+def pixel_work(bench):
     cv2.setNumThreads(1)
-    probe = Probe(build, pictures)
-    try:
-        for name in ("page300", "page1200"):
-            image = cv2.imread(os.path.join(pictures, name + ".pbm"), cv2.IMREAD_GRAYSCALE)
-            for factor in FACTORS:
-                ours, peer = alternate([probe.measure("zoom %s %s" % (name, factor)),
-                                        opencv_zoom(image, factor)], runs)
-                small = factor in ("0.25", "0.33")
-                row("zoom %s, whole picture" % factor, PICTURES[name], ours, "OpenCV", peer,
-                    "<= 0.8 x OpenCV" if small else "<= 1.0 x OpenCV", 0.8 if small else 1.0)
-        ours, peer = alternate([probe.measure("paint largest"), probe.measure("paint page300")],
-                               runs)
-        row("paint a 1920 x 1080 view", PICTURES["largest"], ours, "A4 300", peer,
-            "<= 1.2 x A4 300", 1.2)
-        commands = [("window_zoom %s " + f, "zoom command %s" % f) for f in FACTORS] + [
-            ("window_edit %s", "enter edit mode"), ("window_scroll %s", "scroll and repaint")]
-        for command, operation in commands:
-            ours, peer = alternate([probe.measure(command % "largest"),
-                                    probe.measure(command % "page300")], runs)
-            row(operation, PICTURES["largest"], ours, "A4 300", peer,
-                "<= 1.5 x A4 300, < 50 ms", 1.5, below=50.0)
-    finally:
-        probe.close()
+    probe = bench.probe()
+    for name in ("page300", "page1200"):
+        image = cv2.imread(bench.picture(name, ".pbm"), cv2.IMREAD_GRAYSCALE)
+        for factor in FACTORS:
+            ours, peer = alternate([probe.measure("zoom %s %s" % (name, factor)),
+                                    opencv_zoom(image, factor)], bench.runs)
+            bench.row("zoom %s, whole picture" % factor, name, ours, "OpenCV", peer,
+                      GOALS["zoom"])
+        ours, peer = alternate([probe.measure("floodfill " + name), opencv_flood_fill(image)],
+                               bench.runs)
+        bench.row("flood fill from a corner", name, ours, "OpenCV", peer, GOALS["flood fill"])
 
 
-def memory(build, pictures):
-    probe = os.path.join(build, "bench", "probe", "bench_probe")
-    # Memory that follows the screen: at most 1.5 x the A4 page's, or under 16 MiB (two
-    # screenfuls at 32 bits a pixel) where the A4 page needs less than a screenful.
+def scaling(bench):
+    """What must follow the screen, not the picture: the largest picture against the A4 page."""
+    probe = bench.probe()
+    ours, peer = alternate([probe.measure("paint largest"), probe.measure("paint page300")],
+                           bench.runs)
+    bench.row("scaling: paint a 1920 x 1080 view", "largest", ours, "A4 300", peer,
+              GOALS["paint"])
+    commands = [("window_zoom %s " + f, "zoom command %s" % f) for f in FACTORS] + [
+        ("window_edit %s", "enter edit mode"), ("window_scroll %s", "scroll and repaint")]
+    for command, operation in commands:
+        ours, peer = alternate([probe.measure(command % "largest"),
+                                probe.measure(command % "page300")], bench.runs)
+        bench.row("scaling: " + operation, "largest", ours, "A4 300", peer, GOALS["scaling"])
+
+
+def memory(bench):
+    """Peak memory beyond the one-bit picture in each mode, on the X server, taking turns
+    between the largest picture and the A4 page."""
+    probe = bench.program("bench", "probe", "bench_probe")
+    runs = min(bench.runs, 5)
+
+    def measure(name, mode):
+        def run():
+            done = subprocess.run([probe, "--pages=" + bench.pictures, "--memory", name, mode],
+                                  capture_output=True, text=True, check=True,
+                                  env=bench.x().env)
+            return int(done.stdout) / 1024.0
+        return run
+
     for mode in ["standard", "edit"] + ["zoom" + f for f in FACTORS]:
-        figures = []
-        for name in ("largest", "page300"):
-            done = subprocess.run([probe, "--pages=" + pictures, "--memory", name, mode],
-                                  capture_output=True, text=True, check=True)
-            figure = Figures("MiB")
-            figure.add(int(done.stdout) / 1024.0)
-            figures.append(figure)
-        row("peak memory beyond the 1-bit picture: " + mode, PICTURES["largest"], figures[0],
-            "A4 300", figures[1], "<= 1.5 x A4 300 or < 16 MiB", 1.5, or_below=16.0)
+        ours, peer = alternate([measure("largest", mode), measure("page300", mode)], runs)
+        ours.unit = peer.unit = "MiB"
+        bench.row("scaling: peak memory beyond the 1-bit picture, " + mode, "largest", ours,
+                  "A4 300", peer, GOALS["memory"], runs=runs)
 
 
-def print_table():
-    header = ("operation", "picture", "TAVO", "peer", "ratio", "goal", "met")
+def output_commands(bench):
+    """The output commands on large pictures (print, LINE save, copy and paste, fit)."""
+    done = subprocess.run([bench.program("bench", "output", "output_bench"), "--print-memory",
+                           "--pages=" + bench.pictures], capture_output=True, text=True,
+                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    found = re.search(r"peak resident before printing [\d.]+ MiB, after ([\d.]+) MiB",
+                      done.stdout)
+    if found:
+        bench.row("print: peak memory", "page1200", Figures("MiB", [float(found.group(1))]),
+                  "", None, output_memory_goal("page1200"), runs=1)
+    else:
+        bench.slot("print: peak memory", "page1200", output_memory_goal("page1200"),
+                   "output_bench --print-memory failed")
+    bench.slot("print: peak memory", "largest", output_memory_goal("largest"), "to come")
+    bench.slot("LINE save: peak memory", "largest", output_memory_goal("largest"), "to come")
+    bench.slot("copy and paste", "largest", NONE, "to come")
+    bench.slot("fit to picture", "largest", GOALS["fit"], "to come")
+
+
+def thumbnail(bench):
+    """bidthumbnail against reading the file once (dd, as it reads) and against GdkPixbuf's
+    thumbnailer on the same pixels as PNG."""
+    ours = bench.program("tools", "bidthumbnail", "bidthumbnail")
+    png_out = bench.scratch("thumb.png")
+    largest = bench.picture("largest")
+    mine, read = alternate([lambda: timed_process([ours, "-s", "256", largest, png_out]),
+                            lambda: timed_process(["dd", "if=" + largest, "of=/dev/null",
+                                                   "bs=256K", "status=none"])], bench.runs)
+    bench.row("bidthumbnail -s 256", "largest", mine, "dd", read, GOALS["thumbnail"])
+    page_png = bench.scratch("page1200.png")
+    with open(page_png, "wb") as out:
+        subprocess.run(["pnmtopng", bench.picture("page1200", ".pbm")], stdout=out,
+                       stderr=subprocess.DEVNULL, check=True)
+    mine, gdk = alternate(
+        [lambda: timed_process([ours, "-s", "256", bench.picture("page1200"), png_out]),
+         lambda: timed_process(["gdk-pixbuf-thumbnailer", "-s", "256", page_png, png_out])],
+        bench.runs)
+    bench.row("bidthumbnail -s 256", "page1200", mine, "gdk-pixbuf (PNG)", gdk, NONE)
+    os.remove(page_png)
+
+
+GROUPS = [
+    ("conversion", conversion),
+    ("start-up", start_up),
+    ("pixels", pixel_work),
+    ("scaling", scaling),
+    ("memory", memory),
+    ("output", output_commands),
+    ("thumbnail", thumbnail),
+]
+
+
+def print_table(header, rows):
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     for r in [header] + rows:
         print("  ".join(cell.ljust(width) for cell, width in zip(r, widths)).rstrip())
 
 
+def pin(cores):
+    """Pins this process, and so everything it starts, to the given cores ("2,3" or "2-3")."""
+    chosen = set()
+    for part in cores.split(","):
+        first, _, last = part.partition("-")
+        chosen.update(range(int(first), int(last or first) + 1))
+    os.sched_setaffinity(0, chosen)
+    return sorted(chosen)
+
+
 def main():
     if len(sys.argv) < 3:
-        sys.exit("usage: run.py BUILD_DIR PICTURES_DIR [RUNS]")
+        sys.exit("usage: run.py BUILD_DIR PICTURES_DIR [RUNS] [GROUP...]")
     build, pictures = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 11
-    work = tempfile.mkdtemp(prefix="tavo-bench-", dir=os.environ.get("TMPDIR", "/tmp"))
+    arguments = sys.argv[3:]
+    runs = int(arguments.pop(0)) if arguments and arguments[0].isdigit() else 11
+    unknown = set(arguments) - {name for name, _ in GROUPS}
+    if unknown:
+        sys.exit("unknown groups: %s (there are: %s)" % (
+            " ".join(sorted(unknown)), " ".join(name for name, _ in GROUPS)))
+    cores = pin(os.environ.get("BENCH_CORES", "2,3"))
+    load_before = os.getloadavg()[0]
+    bench = Bench(build, pictures, runs)
     try:
-        conversion(build, pictures, work, runs)
-        start_up(build, pictures, work, max(runs // 2, 3))
-        in_process(build, pictures, runs)
-        memory(build, pictures)
+        for name, group in GROUPS:
+            if not arguments or name in arguments:
+                group(bench)
     finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("%d runs of each, taking turns with its peer; TAVO and peer: median [range]; "
-          "%d cores, load average %.1f at the end" % (runs, os.cpu_count(), os.getloadavg()[0]))
-    print_table()
+        bench.close()
+    print("Each row takes turns with its peer in one run, 'runs' times over (after a first, "
+          "uncounted round for the conversions); TAVO and peer: median [range], ms unless "
+          "given; everything pinned to cores %s; load average %.1f at the start, %.1f at the end"
+          % (",".join(map(str, cores)), load_before, os.getloadavg()[0]))
+    print_table(("operation", "picture", "TAVO", "peer", "ratio", "goal", "met", "runs"),
+                bench.rows)
+    for title, header, rows in bench.tables:
+        print()
+        print(title)
+        print_table(header, rows)
 
 
 main()

@@ -14,9 +14,12 @@
 //   window_zoom PICTURE FACTOR  the zoom command of the main window and the paint after it
 //   window_edit PICTURE         entering edit mode and the paint after it
 //   window_scroll PICTURE       scrolling the standard view by a screenful and the repaint
+//   floodfill PICTURE           filling the picture's background from its top-left corner on a
+//                               32-bit work surface, as a double-click in filled-box mode does
 // MODE is one of standard, edit, zoom0.25, zoom0.33, zoom0.5, zoom0.67, zoom2.
 
 #include "bench/gdi/document_page.h"
+#include "platform/gdi/surface.h"
 #include "platform/gdi/zoom.h"
 #include "tests/support/temp_dir.h"
 #include "ui/main/main_window.h"
@@ -118,6 +121,18 @@ double paintView(const std::string& name) {
     return millisecondsOf([&] { view->render(&target); });
 }
 
+// The picture's background filled with the drawing colour, which is also the boundary colour;
+// the surface is made afresh outside the time.
+double floodFill(const std::string& name) {
+    constexpr std::uint32_t kWhite = 0x00FFFFFFu;
+    constexpr std::uint32_t kBlack = 0x00000000u;
+    gdi::Surface surface = gdi::Surface::fromMono(pictureNamed(name)->bitmap, kWhite, kBlack);
+    return millisecondsOf([&] {
+        if (surface.floodFill({0, 0}, kBlack, kBlack).empty())
+            std::abort();
+    });
+}
+
 double runCommand(const std::string& line) {
     std::istringstream words(line);
     std::string command, name;
@@ -134,6 +149,8 @@ double runCommand(const std::string& line) {
     }
     if (command == "paint")
         return paintView(name);
+    if (command == "floodfill")
+        return floodFill(name);
     PictureWindow& shown = windowOn(name);
     if (command == "window_zoom") {
         const double ms = millisecondsOf([&] {
@@ -207,7 +224,8 @@ int measureMemory(const std::string& name, const std::string& mode) {
 } // namespace tavo::bench
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen unless a platform is named: memory is measured on a real X server.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     std::string memoryPicture, memoryMode;
     for (int i = 1; i < argc; ++i) {
