@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the program into a scratch prefix as a user would and checks what the desktop
 # sees of it: every file in its place, a desktop entry that desktop-file-validate passes
-# without a word, and the BID file type recognised by its content, extension or not.
+# without a word, AppStream metadata that appstreamcli passes, manual pages man finds, and the
+# BID file type recognised by its content, extension or not.
 #   install_test.sh BUILD-DIR SAMPLE.bid
 set -u
 build=$1 sample=$2
@@ -19,9 +20,10 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; exit 1; }
 share=$prefix/share
 
-for file in bin/tavo bin/bidtobmp bin/bidthumbnail share/applications/tavo.desktop \
+for file in bin/tavo bin/bidtobmp bin/bidthumbnail share/applications/example.users.tavo.desktop \
     share/mime/packages/tavo-bid.xml share/thumbnailers/tavo.thumbnailer \
-    share/icons/hicolor/scalable/apps/tavo.svg share/tavo/tavo.hlp; do
+    share/icons/hicolor/scalable/apps/tavo.svg share/tavo/tavo.hlp \
+    share/metainfo/example.users.tavo.metainfo.xml; do
     check "installs $file" test -s "$prefix/$file"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -34,10 +36,16 @@ check "installs the Qt image plugin" \
 check "installs the GdkPixbuf loader" \
     bash -c "ls '$prefix'/lib/*/gdk-pixbuf-2.0/2.10.0/loaders/libpixbufloader-bid.so >/dev/null"
 
-validation=$(desktop-file-validate "$share/applications/tavo.desktop" 2>&1)
+validation=$(desktop-file-validate "$share/applications/example.users.tavo.desktop" 2>&1)
 check "desktop-file-validate passes the entry without a word ($validation)" test -z "$validation"
+check "appstreamcli passes the metadata with the entry it names" \
+    appstreamcli validate-tree --no-net "$prefix"
+for page in tavo bidtobmp bidthumbnail; do
+    check "man finds $page(1) under the prefix" \
+        bash -c "MANPATH='$share/man' man -w $page | grep -qx '$share/man/man1/$page.1'"
+done
 check "the install step updated the MIME database" test -s "$share/mime/mime.cache"
-check "and the desktop database" grep -q 'image/x-bid=tavo.desktop' "$share/applications/mimeinfo.cache"
+check "and the desktop database" grep -q 'image/x-bid=example.users.tavo.desktop' "$share/applications/mimeinfo.cache"
 check "and the icon cache" test -s "$share/icons/hicolor/icon-theme.cache"
 
 # The file type as the desktop finds it, from this prefix's MIME database alone.
@@ -54,5 +62,5 @@ check "a BID file without extension is image/x-bid" test "$(query "$scratch/pict
 check "a .BID file is image/x-bid" test "$(query "$scratch/Picture.BID")" = image/x-bid
 check "a text file is not" test "$(query "$scratch/notes")" != image/x-bid
 check "the entry opens image/x-bid" bash -c "env XDG_DATA_HOME='$scratch/nothing' \
-    XDG_DATA_DIRS='$share:/usr/share' xdg-mime query default image/x-bid | grep -qx tavo.desktop"
+    XDG_DATA_DIRS='$share:/usr/share' xdg-mime query default image/x-bid | grep -qx example.users.tavo.desktop"
 exit $failed

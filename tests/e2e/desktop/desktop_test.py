@@ -76,7 +76,7 @@ def main():
     scan = os.path.join(pictures, "scan")  # no extension, no dot anywhere
     with open(scan, "wb") as f:
         f.write(bid(64, 40))
-    command = desktop_exec(os.path.join(prefix, "share/applications/tavo.desktop"), scan)
+    command = desktop_exec(os.path.join(prefix, "share/applications/example.users.tavo.desktop"), scan)
     check("the Exec line runs the installed tavo", command[0] == "tavo")
     run_and_close("the file manager's command", command, pictures,
                   "TAVO - %s (64 x 40)" % scan, env)
