@@ -1,49 +1,31 @@
 #include "core/output_file.h"
 
-#include "core/bid_header.h"
+#include "core/overwrite_rule.h"
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavo {
 
-namespace {
-
-bool sameFile(const struct stat& a, const std::string& other) {
-    struct stat b {};
-    return !other.empty() && ::stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-bool holdsBidHeader(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    char header[kBidHeaderSize];
-    return fd && preadFully(fd.get(), header, sizeof header, 0) &&
-           readBidHeader(std::string_view(header, sizeof header)).has_value();
-}
-
-} // namespace
-
 SaveResult saveOutputFile(const std::string& target, const std::string& bidFile,
                           const std::function<bool(int fd)>& writer) {
-    if (target == bidFile) {
+    std::vector<FileIdentity> kept;
+    if (const auto picture = identityOf(bidFile)) {
+        kept.push_back(*picture);
+    }
+    if (target == bidFile || mayOverwrite(target, kept) != Overwrite::Allowed) {
         return SaveResult::Refused;
     }
+    // A file marked read-only is not replaced, by its owner or by root either.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
-        if (sameFile(existing, bidFile) || (S_ISREG(existing.st_mode) && holdsBidHeader(target))) {
-            return SaveResult::Refused;
-        }
-        // A file marked read-only is not replaced, by its owner or by root either.
-        if (S_ISREG(existing.st_mode) &&
-            ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-            return SaveResult::Failed;
-        }
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        return SaveResult::Failed;
     }
     return writeOutputFile(target, defaultFileMode(), writer) ? SaveResult::Saved
                                                               : SaveResult::Failed;

@@ -7,7 +7,7 @@ namespace tavo {
 
 enum class SaveResult {
     Saved,
-    Refused, // the target is the open picture's BID file, or another BID file
+    Refused, // the target is the open picture's BID file, or another BID file (mayOverwrite)
     Failed,  // the folder or the file could not be written (full disk, no permission, a file
              // marked read-only ...)
 };
@@ -16,9 +16,9 @@ enum class SaveResult {
 // replaced by a new file in its folder renamed over it once complete, so that a failed save
 // leaves it exactly as it was, with its permissions, owner and group kept; a link keeps
 // pointing at its replaced target; a device or FIFO is written into; a new file gets the
-// user's default permissions. A target that is the same file as bidFile, or that holds a BID
-// file, is never written over, nor is a file marked read-only. The writer gets the
-// descriptor to fill and returns false to give up.
+// user's default permissions. What mayOverwrite refuses (bidFile under any name, any file that
+// looks like a BID file) is never written over, nor is a file marked read-only. The writer
+// gets the descriptor to fill and returns false to give up.
 SaveResult saveOutputFile(const std::string& target, const std::string& bidFile,
                           const std::function<bool(int fd)>& writer);
 

@@ -2,6 +2,7 @@
 // picture layout.
 
 #include "core/bid_convert.h"
+#include "core/overwrite_rule.h"
 #include "core/texts.h"
 #include "platform/posix/atomic_file.h"
 #include "tools/bidtobmp_options.h"
@@ -10,9 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,39 +32,12 @@ std::string defaultOutput(const std::string& input) {
     return (hasExtension ? input.substr(0, dot) : input) + ".bmp";
 }
 
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> idOf(const std::string& name) {
-    struct stat info {};
-    const int result =
-        name == kStandardStream ? ::fstat(STDIN_FILENO, &info) : ::stat(name.c_str(), &info);
-    if (result != 0) {
-        return std::nullopt;
-    }
-    return FileId{info.st_dev, info.st_ino};
-}
-
-// Whether path (links followed) is a regular file whose first line carries the BID signature.
-bool isBidFile(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    char header[kBidHeaderSize] = {};
-    const ssize_t got = ::pread(fd.get(), header, sizeof header, 0);
-    return got > 0 && hasBidSignature(firstLine(std::string_view(header, std::size_t(got))));
-}
-
 class Converter {
 public:
     explicit Converter(const Options& options) : m_options(options) {
         for (const std::string& input : options.inputs) {
-            if (const auto id = idOf(input)) {
+            const auto id = input == kStandardStream ? identityOf(STDIN_FILENO) : identityOf(input);
+            if (id) {
                 m_inputs.push_back(*id);
             }
         }
@@ -104,21 +76,22 @@ public:
 private:
     // Why output must not be written, or null when it may.
     const char* refusalFor(const std::string& output) const {
-        const auto id = idOf(output);
-        if (id && std::find(m_inputs.begin(), m_inputs.end(), *id) != m_inputs.end()) {
+        switch (mayOverwrite(output, m_inputs)) {
+        case Overwrite::KeptFile:
             return "refusing to overwrite an input";
+        case Overwrite::BidFile:
+            return "refusing to overwrite a BID file";
+        case Overwrite::Allowed:
+            break;
         }
         if (std::find(m_written.begin(), m_written.end(), output) != m_written.end()) {
             return "refusing to overwrite the output of an earlier input";
-        }
-        if (isBidFile(output)) {
-            return "refusing to overwrite a BID file";
         }
         return nullptr;
     }
 
     const Options& m_options;
-    std::vector<FileId> m_inputs;
+    std::vector<FileIdentity> m_inputs;
     std::vector<std::string> m_written;
 };
 

@@ -1,5 +1,6 @@
 // bidthumbnail: the thumbnail of a BID picture as a PNG file, for file managers.
 #include "core/bid_rows.h"
+#include "core/overwrite_rule.h"
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/unique_fd.h"
 
@@ -135,6 +136,12 @@ int main(int argc, char* argv[]) {
     }
     if (check.outcome != tavo::ConvertOutcome::Accepted) {
         std::fprintf(stderr, "bidthumbnail: %s: cannot be read\n", options->input.c_str());
+        return kFailed;
+    }
+    // The input is a BID file itself, so this keeps it too.
+    if (tavo::mayOverwrite(options->output) != tavo::Overwrite::Allowed) {
+        std::fprintf(stderr, "bidthumbnail: %s: refusing to overwrite a BID file\n",
+                     options->output.c_str());
         return kFailed;
     }
     try {

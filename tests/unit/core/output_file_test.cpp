@@ -103,6 +103,13 @@ TEST_F(OutputFileTest, NeverWritesOverTheOpenBidFileOrAnyOtherBidFile) {
     EXPECT_EQ(contents(other), test::bidFile("   16   2 Bit Image Data", "abcd"));
 }
 
+TEST_F(OutputFileTest, TheSignatureAloneKeepsAFile) {
+    const std::string target = dir.file("EMPTY.BMP");
+    writeBytes(target, test::bidFile("    0   2 Bit Image Data", ""));
+    EXPECT_EQ(saveOutputFile(target, bid, writes("x")), SaveResult::Refused);
+    EXPECT_EQ(contents(target), test::bidFile("    0   2 Bit Image Data", ""));
+}
+
 TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced) {
     const std::string target = dir.file("CAT.BMP");
     writeBytes(target, "old");

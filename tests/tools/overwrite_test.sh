@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What the command-line tools never write over, one table for all of them: the input itself
+# and any file that looks like a BID file, whatever its size fields say. Anything else that
+# is named as the output is written.
+#   overwrite_test.sh BIDTOBMP BIDTHUMBNAIL
+set -u
+bidtobmp=$(realpath "$1")
+bidthumbnail=$(realpath "$2")
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+passes=0
+
+bid() { # file, first line, row bytes as printf escapes; the header is padded with CRs
+    { printf '%s' "$2"; printf '\r%.0s' $(seq $((32 - ${#2}))); printf "$3"; } > "$1"
+}
+
+# target kind | what lies at OUT before the tool runs | kept (the tool must leave it alone)
+cases=(
+    "an ordinary file|printf 'old output' > OUT|no"
+    "a BID file|bid OUT '   16   1 Bit Image Data' 'ab'|yes"
+    "the signature with a width of 0|bid OUT '    0   1 Bit Image Data' ''|yes"
+    "the signature with no rows|printf '    8   1 Bit Image Data' > OUT|yes"
+    "a link to a BID file|bid other.bid '    8   1 Bit Image Data' 'x'; ln -s other.bid OUT|yes"
+    "the input through a second name|ln IN.bid OUT|yes"
+)
+tools=(
+    "bidtobmp|\"\$bidtobmp\" -o OUT IN.bid"
+    "bidthumbnail|\"\$bidthumbnail\" IN.bid OUT"
+)
+
+for tool in "${tools[@]}"; do
+    name=${tool%%|*}
+    run=${tool#*|}
+    for row in "${cases[@]}"; do
+        IFS='|' read -r what make kept <<<"$row"
+        work=$(mktemp -d "$dir/case.XXXXXX")
+        (
+            cd "$work" || exit 1
+            bid IN.bid '    8   2 Bit Image Data' '\x81\x7e'
+            cp IN.bid input.before
+            eval "$make"
+            cp OUT output.before
+            eval "$run" >/dev/null 2>&1
+            status=$?
+            cmp -s IN.bid input.before || exit 1
+            if [ "$kept" = yes ]; then
+                [ "$status" -eq 1 ] && cmp -s OUT output.before
+            else
+                [ "$status" -eq 0 ] && ! cmp -s OUT output.before
+            fi
+        )
+        if [ $? -eq 0 ]; then
+            echo "ok - $name: $what"; passes=$((passes + 1))
+        else
+            echo "FAILED - $name: $what (kept: $kept)"; failures=$((failures + 1))
+        fi
+    done
+done
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
