@@ -19,6 +19,9 @@ public:
                                           const gdi::Pen& pen) = 0;
     virtual gdi::IntRect floodFill(gdi::IntPoint start, std::uint32_t boundary,
                                    std::uint32_t fill) = 0;
+    // Names the pixels drawn on: it changes whenever they are let go or made afresh, so that
+    // what was drawn before is known to be gone.
+    virtual std::uint64_t pixelsSerial() const = 0;
 
 protected:
     ~Canvas() = default;
@@ -41,6 +44,7 @@ public:
                            std::uint32_t fill) override {
         return m_surface.floodFill(start, boundary, fill);
     }
+    std::uint64_t pixelsSerial() const override { return 0; }
 
 private:
     gdi::Surface& m_surface;

@@ -2,6 +2,8 @@
 
 #include "ui/main/drawing_geometry.h"
 
+#include <algorithm>
+
 namespace tavo::drawing {
 namespace {
 
@@ -10,6 +12,7 @@ using gdi::RasterOp;
 using gdi::Shape;
 
 constexpr std::uint32_t kBlack = 0;
+constexpr gdi::Pen kClipFramePen{kBlack, PenStyle::Dotted, RasterOp::Not};
 
 } // namespace
 
@@ -22,7 +25,7 @@ std::optional<Stroke> dragStroke(Modes modes, ScreenColour drawColour) {
         return Stroke{band, Shape::Box};
     }
     if (modes.clipMode) {
-        return Stroke{{kBlack, PenStyle::Dotted, RasterOp::Not}, Shape::Box};
+        return Stroke{kClipFramePen, Shape::Box};
     }
     if (modes.tool == Tool::FilledBox) {
         return Stroke{band, Shape::FilledBox};
@@ -66,6 +69,11 @@ void DrawingMachine::drag(int buttons, float x, float y, Modes modes) {
     }
     m_pen = stroke->pen;
     replaceShape(stroke->shape, x, y);
+    if (stroke->shape == Shape::Box && stroke->pen == kClipFramePen) {
+        toggleClipFrame(toPixel(m_values.StartX, m_values.StartY),
+                        toPixel(m_values.EndX, m_values.EndY));
+        toggleClipFrame(toPixel(m_values.StartX, m_values.StartY), toPixel(x, y));
+    }
     m_values.EndX = x;
     m_values.EndY = y;
 }
@@ -100,9 +108,34 @@ DoubleClickCommand DrawingMachine::doubleClick(Modes modes) {
     return modes.clipMode ? DoubleClickCommand::LeaveClipMode : DoubleClickCommand::None;
 }
 
-void DrawingMachine::redrawClipFrame() {
+void DrawingMachine::removeClipFrames() {
     m_changed.clear();
-    drawShape(Shape::Box, m_values.StartX, m_values.StartY, m_values.EndX, m_values.EndY);
+    const bool onCanvas = m_framesSerial == m_canvas.pixelsSerial();
+    if (onCanvas && !m_frames.empty()) {
+        m_pen = kClipFramePen;
+        for (const auto& [a, b] : m_frames) {
+            repaintRects(Shape::Box, a, b, m_canvas.drawShape(Shape::Box, a, b, m_pen), m_rects);
+            m_changed.insert(m_changed.end(), m_rects.begin(), m_rects.end());
+        }
+    }
+    m_frames.clear();
+}
+
+void DrawingMachine::toggleClipFrame(gdi::IntPoint a, gdi::IntPoint b) {
+    if (m_framesSerial != m_canvas.pixelsSerial()) {
+        m_frames.clear();
+        m_framesSerial = m_canvas.pixelsSerial();
+    }
+    if (a == b) {
+        return; // not drawn
+    }
+    const auto same = [a, b](const auto& frame) { return frame.first == a && frame.second == b; };
+    if (const auto at = std::find_if(m_frames.begin(), m_frames.end(), same);
+        at != m_frames.end()) {
+        m_frames.erase(at);
+    } else {
+        m_frames.emplace_back(a, b);
+    }
 }
 
 void DrawingMachine::drawShape(Shape shape, float x1, float y1, float x2, float y2) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The mouse protocol of the work surface without widgets: press, drag, release and
@@ -83,9 +84,11 @@ public:
     // The fill does not depend on the command, which only changes check marks and which
     // picture is shown.
     DoubleClickCommand doubleClick(Modes modes);
-    // Draws the box between the press and the drag point once more with the pen the last
-    // drag left: after a drag in clip mode this takes the clip frame away.
-    void redrawClipFrame();
+    // Takes away every clip frame that drags left on the canvas's present pixels, by drawing
+    // each once more with the frame's pen (which is left as the pen). A frame stays where a
+    // drag left it, also after a new press starts another one; frames on pixels the canvas
+    // has let go since are gone already and are not drawn.
+    void removeClipFrames();
 
     // The rectangles of the canvas that the last call changed, to be repainted. They cover
     // about what the shapes cover (the edges of a box, not its inside).
@@ -95,6 +98,8 @@ private:
     void drawShape(gdi::Shape shape, float x1, float y1, float x2, float y2);
     void replaceShape(gdi::Shape shape, float toX, float toY);
     void report(const gdi::IntRect& rect);
+    // Notes that the clip frame between a and b was drawn once more: drawn twice it is gone.
+    void toggleClipFrame(gdi::IntPoint a, gdi::IntPoint b);
 
     SharedValues& m_values;
     Canvas& m_canvas;
@@ -102,6 +107,9 @@ private:
     ScreenColour m_fill{0};
     std::vector<gdi::IntRect> m_changed;
     std::vector<gdi::IntRect> m_rects;
+    // The clip frames on the canvas's pixels of serial m_framesSerial, by their two corners.
+    std::vector<std::pair<gdi::IntPoint, gdi::IntPoint>> m_frames;
+    std::uint64_t m_framesSerial = 0;
 };
 
 } // namespace tavo::drawing

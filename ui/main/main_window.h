@@ -194,7 +194,6 @@ private:
 
     gdi::Surface m_selection;         // TMPPIC's retained image after taking the selection
     std::string m_rememberedFileName; // BidFileName as the save command found it
-    bool m_clipFrameDrawn = false;    // a drag in clip mode left its frame on BUFFERPIC
     std::function<std::unique_ptr<QPrinter>()> m_printerSource;
 };
 

@@ -58,18 +58,6 @@ void MainWindow::connectOutput() {
     connect(m_menu.BIDPRT, &QAction::triggered, this, guarded(this, [this] { printCommand(); }));
     connect(m_menu.BIDPICSIZE, &QAction::triggered, this,
             guarded(this, [this] { fitWindowToPicture(); }));
-    // Whether the clip frame is on the work surface: a drag in clip mode draws it; the surface
-    // is given a fresh picture when clip or edit mode changes.
-    connect(m_bufferPic, &WorkSurface::mouseMoved, this, [this](int button, float, float) {
-        const drawing::Modes modes = drawingModes();
-        if (button == drawing::kLeftButtonAlone && modes.clipMode &&
-            modes.tool != drawing::Tool::Line && modes.tool != drawing::Tool::Box) {
-            m_clipFrameDrawn = true;
-        }
-    });
-    for (QAction* mode : {m_menu.BIDCUT, m_menu.PAINT}) {
-        connect(mode, &QAction::toggled, this, [this] { m_clipFrameDrawn = false; });
-    }
 }
 
 void MainWindow::setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source) {
@@ -82,14 +70,10 @@ void MainWindow::takeSelection() {
                               m_bufferPic->width(), m_bufferPic->height());
     // The memory first: a selection that cannot be had changes nothing.
     gdi::Surface selection = rect.empty() ? gdi::Surface{} : gdi::Surface(rect.w, rect.h);
-    // The dotted frame is on the surface only once a drag in clip mode has drawn it; drawn
-    // once more in the inverting mode it takes itself away. Without one, drawing it would put
-    // a frame into the selection (the drag points may be left from an earlier drag).
-    if (m_clipFrameDrawn) {
-        m_drawing->redrawClipFrame();
-        m_bufferPic->repaintChanged(m_drawing->changed());
-        m_clipFrameDrawn = false;
-    }
+    // Only the frames that are on the surface now are drawn once more, which takes them away:
+    // a zoom, the standard view or a change of mode gives the surface fresh pixels without them.
+    m_drawing->removeClipFrames();
+    m_bufferPic->repaintChanged(m_drawing->changed());
     const gdi::Surface* pixels = m_bufferPic->retainedImage();
     const auto& shown = m_bufferPic->picture();
     if (!rect.empty() && pixels) {

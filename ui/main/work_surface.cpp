@@ -71,6 +71,7 @@ void WorkSurface::makeDrawingPixels() {
     } else {
         m_pixels = gdi::TiledSurface(width(), height(), m_back.value);
     }
+    ++m_pixelsSerial;
     update();
 }
 
@@ -106,6 +107,7 @@ void WorkSurface::releasePixels() {
         return;
     }
     m_pixels = gdi::TiledSurface{};
+    ++m_pixelsSerial;
     update();
 }
 

@@ -50,6 +50,7 @@ public:
                                   const gdi::Pen& pen) override;
     gdi::IntRect floodFill(gdi::IntPoint start, std::uint32_t boundary,
                            std::uint32_t fill) override;
+    std::uint64_t pixelsSerial() const override { return m_pixelsSerial; }
     // Repaints the parts of the surface that drawing changed.
     void repaintChanged(const std::vector<gdi::IntRect>& rects);
 
@@ -89,6 +90,7 @@ private:
 
     gdi::TiledSurface m_pixels;
     std::vector<std::uint32_t> m_paintBuffer;
+    std::uint64_t m_pixelsSerial = 0; // counts the times m_pixels was made or let go
     bool m_persistent = false;
     ScreenColour m_back{0x00FFFFFF};
 };

@@ -174,9 +174,26 @@ TEST_F(DrawingMachineTest, ClipFrameStaysAfterTheReleaseAndDrawnAgainGoesAway) {
     machine.release(19, 14, Tool::None);
     EXPECT_TRUE(samePixels(surface, with({{Shape::Box, {3, 2}, {17, 12}, kFrame}})));
     EXPECT_EQ(machine.pen(), kFrame);
-    machine.redrawClipFrame();
+    machine.removeClipFrames();
     EXPECT_TRUE(samePixels(surface, original));
     EXPECT_FALSE(machine.changed().empty());
+}
+
+// A new press starts another frame and leaves the last one where it was: both go.
+TEST_F(DrawingMachineTest, EveryFrameLeftOnTheCanvasIsTakenAway) {
+    const Modes clip{Tool::None, true};
+    machine.press(kLeftButtonAlone, 3, 2);
+    machine.drag(kLeftButtonAlone, 17, 12, clip);
+    machine.press(kLeftButtonAlone, 5, 4);
+    machine.drag(kLeftButtonAlone, 9, 7, clip);
+    machine.drag(kLeftButtonAlone, 20, 14, clip);
+    EXPECT_TRUE(samePixels(surface, with({{Shape::Box, {3, 2}, {17, 12}, kFrame},
+                                          {Shape::Box, {5, 4}, {20, 14}, kFrame}})));
+    machine.removeClipFrames();
+    EXPECT_TRUE(samePixels(surface, original));
+    machine.removeClipFrames(); // none left: nothing drawn
+    EXPECT_TRUE(samePixels(surface, original));
+    EXPECT_TRUE(machine.changed().empty());
 }
 
 // The first click of a double-click draws nothing, so the fill starts on the picture's own
@@ -261,7 +278,7 @@ TEST_F(DrawingMachineTest, ChangedRectanglesHoldEveryChangedPixel) {
             machine.doubleClick(modes);
             break;
         case 5:
-            machine.redrawClipFrame();
+            machine.removeClipFrames();
             break;
         }
         for (const gdi::IntRect& r : machine.changed()) {
