@@ -101,6 +101,17 @@ def main():
           done.returncode == 0 and
           pixels(Image.open(out)) == pixels(bidtobmp_picture(whole, folder)))
 
+    # A thumbnail service creates OUT and reads the thumbnail through the descriptor it holds
+    # (here OUT held longer than the thumbnail, which must not keep a tail of the old bytes).
+    with open(os.path.join(folder, "held.png"), "w+b") as held:
+        held.write(b"x" * 300000)
+        held.flush()
+        done = run([BIDTHUMBNAIL, "-s", "400", whole, held.name])
+        held.seek(0)
+        written = held.read()
+    check("bidthumbnail writes into an OUT held open, as a whole PNG",
+          done.returncode == 0 and written == open(out, "rb").read())
+
     # A large sparse picture: thin lines and lone dots must survive the reduction, and the
     # loader reduces exactly as the thumbnailer does.
     width, height = 3000, 2000

@@ -2,6 +2,7 @@
 #include "core/bid_rows.h"
 #include "core/overwrite_rule.h"
 #include "platform/posix/atomic_file.h"
+#include "platform/posix/in_place_file.h"
 #include "platform/posix/unique_fd.h"
 
 #include "tools/bidthumbnail/png_file.h"
@@ -27,7 +28,7 @@ const char kUsage[] =
     "Usage: bidthumbnail [-s SIZE] IN.bid OUT.png\n"
     "Writes the picture of IN, reduced to fit a square of SIZE pixels (default 128; never\n"
     "enlarged), as a PNG file. Pixels are combined as the viewer combines them, so thin dark\n"
-    "lines stay visible. OUT is replaced only when the new file is complete.\n"
+    "lines stay visible. An existing OUT is written into; a new one appears when complete.\n"
     "Exit status 0 written, 2 not a BID file, 1 unreadable or unwritable, 64 usage error.\n";
 
 struct Options {
@@ -106,11 +107,18 @@ std::optional<tavo::IndexedPicture> thumbnail(const tavo::OpenedBid& bid, std::i
     return picture;
 }
 
+// A file manager's thumbnail service may create OUT itself and read the thumbnail back
+// through the descriptor it holds, so an existing file is written into, not replaced; a new
+// one appears only when complete.
 bool writePng(const tavo::IndexedPicture& picture, const std::string& output) {
     const std::vector<std::uint8_t> png = tavo::pngFile(picture);
-    return tavo::writeFileAtomically(output, tavo::defaultFileMode(), [&](int fd) {
+    const tavo::FileWriter writer = [&](int fd) {
         return tavo::writeFully(fd, png.data(), png.size());
-    });
+    };
+    if (const auto written = tavo::writeIntoRegularFile(output, writer)) {
+        return *written;
+    }
+    return tavo::writeFileAtomically(output, tavo::defaultFileMode(), writer);
 }
 
 } // namespace
