@@ -17,34 +17,50 @@ namespace tavo {
 
 namespace {
 
-// Small enough to stay in the cache between reading and writing.
-constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
+// Few enough calls for the largest picture, and small enough to stay in a core's cache
+// between reading and writing (measured best of 128 KiB to 4 MiB).
+constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 constexpr std::size_t kMaxPieces = std::min<std::size_t>(IOV_MAX, 1024);
 
-// Writes the pieces in order, resuming after partial writes.
-bool writePieces(int fd, std::vector<iovec>& pieces) {
+// Moves the bytes of the pieces in order by transfer(pieces, count, done) (a readv or a
+// writev, done the bytes moved so far), resuming after partial transfers. Moving nothing is
+// a failure: the file ended early, or the disk is full.
+template <typename Transfer> bool transferPieces(std::vector<iovec>& pieces, Transfer transfer) {
     std::size_t first = 0;
+    off_t done = 0;
     while (first < pieces.size()) {
         const int count = int(std::min(kMaxPieces, pieces.size() - first));
-        ssize_t put = ::writev(fd, pieces.data() + first, count);
-        if (put < 0 && errno == EINTR) {
+        ssize_t moved = transfer(pieces.data() + first, count, done);
+        if (moved < 0 && errno == EINTR) {
             continue;
         }
-        if (put <= 0) {
+        if (moved <= 0) {
             return false;
         }
-        while (put > 0) {
+        done += moved;
+        while (moved > 0) {
             iovec& piece = pieces[first];
-            const auto used = std::min<std::size_t>(std::size_t(put), piece.iov_len);
+            const auto used = std::min<std::size_t>(std::size_t(moved), piece.iov_len);
             piece.iov_base = static_cast<char*>(piece.iov_base) + used;
             piece.iov_len -= used;
-            put -= ssize_t(used);
+            moved -= ssize_t(used);
             if (piece.iov_len == 0) {
                 ++first;
             }
         }
     }
     return true;
+}
+
+bool writePieces(int fd, std::vector<iovec>& pieces) {
+    return transferPieces(
+        pieces, [fd](const iovec* at, int count, off_t) { return ::writev(fd, at, count); });
+}
+
+bool readPieces(int fd, off_t offset, std::vector<iovec>& pieces) {
+    return transferPieces(pieces, [fd, offset](const iovec* at, int count, off_t done) {
+        return ::preadv(fd, at, count, offset + done);
+    });
 }
 
 } // namespace
@@ -82,22 +98,31 @@ BidCheck checkBidFile(UniqueFd fd) {
 namespace {
 
 // The BMP holds the rows bottom-up, each padded with "K" bytes to a multiple of 4. The BID
-// rows are taken in chunks from the end of the file, so that the output goes front to back.
+// rows are taken in chunks from the end of the file, so that the output goes front to back,
+// and each chunk is read straight to where its rows go: there is one copy of every row in
+// memory between the file read and the file written, as in the plainest copy of a file.
 class RowChunks {
 public:
     explicit RowChunks(const OpenedBid& bid)
         : m_bid(bid), m_layout(bid.layout),
-          m_rowsPerChunk(std::max<std::size_t>(1, kChunkBytes / m_layout.paddedRow)),
-          m_in(m_rowsPerChunk * m_layout.rowBytes), m_end(std::size_t(m_layout.height)) {}
+          m_rowsPerChunk(std::clamp<std::size_t>(kChunkBytes / m_layout.paddedRow, 1, kMaxPieces)),
+          m_end(std::size_t(m_layout.height)) {
+        m_pieces.reserve(m_rowsPerChunk);
+    }
 
-    // Reads the next chunk from the bottom up; false at the end or on a read error.
-    bool next() {
+    // Reads the next chunk from the bottom up, row k of it (picture row begin() + k) to
+    // rowAt(k); false at the end or on a read error.
+    template <typename RowAt> bool next(RowAt rowAt) {
         if (m_end == 0) {
             return false;
         }
         m_begin = m_end > m_rowsPerChunk ? m_end - m_rowsPerChunk : 0;
+        m_pieces.clear();
+        for (std::size_t k = 0; k < rows(); ++k) {
+            m_pieces.push_back({rowAt(k), m_layout.rowBytes});
+        }
         const off_t at = off_t(kBidHeaderSize + m_begin * m_layout.rowBytes);
-        m_failed = !preadFully(m_bid.fd.get(), m_in.data(), rows() * m_layout.rowBytes, at);
+        m_failed = !readPieces(m_bid.fd.get(), at, m_pieces);
         return !m_failed;
     }
     void advance() { m_end = m_begin; }
@@ -105,33 +130,25 @@ public:
     // Rows [begin, begin + rows) of the picture, top = 0.
     std::size_t begin() const { return m_begin; }
     std::size_t rows() const { return m_end - m_begin; }
-    const std::uint8_t* row(std::size_t k) const { return m_in.data() + k * m_layout.rowBytes; }
     std::size_t rowsPerChunk() const { return m_rowsPerChunk; }
 
 private:
     const OpenedBid& m_bid;
     const BidLayout& m_layout;
     std::size_t m_rowsPerChunk;
-    std::vector<std::uint8_t> m_in;
+    std::vector<iovec> m_pieces;
     std::size_t m_end;
     std::size_t m_begin = 0;
     bool m_failed = false;
 };
 
-void putRow(std::uint8_t* at, const std::uint8_t* row, const BidLayout& layout) {
-    std::memcpy(at, row, layout.rowBytes);
-    std::memset(at + layout.rowBytes, kRowFillByte, layout.fillBytes);
-}
-
-// Each chunk's rows are laid out in the file's order in one buffer and written at once.
+// Each chunk's rows are read into one buffer in the file's order and written at once; the
+// fill bytes of the rows in it never change.
 bool writeChunks(RowChunks& chunks, const BidLayout& layout, int outFd) {
-    std::vector<std::uint8_t> out(chunks.rowsPerChunk() * layout.paddedRow);
-    while (chunks.next()) {
-        const std::size_t rows = chunks.rows();
-        for (std::size_t k = 0; k < rows; ++k) {
-            putRow(out.data() + (rows - 1 - k) * layout.paddedRow, chunks.row(k), layout);
-        }
-        if (!writeFully(outFd, out.data(), rows * layout.paddedRow)) {
+    std::vector<std::uint8_t> out(chunks.rowsPerChunk() * layout.paddedRow, kRowFillByte);
+    while (chunks.next(
+        [&](std::size_t k) { return out.data() + (chunks.rows() - 1 - k) * layout.paddedRow; })) {
+        if (!writeFully(outFd, out.data(), chunks.rows() * layout.paddedRow)) {
             return false;
         }
         chunks.advance();
@@ -139,16 +156,17 @@ bool writeChunks(RowChunks& chunks, const BidLayout& layout, int outFd) {
     return !chunks.failed();
 }
 
-// Each chunk's rows are put into the picture, top down, and written from there.
+// Each chunk's rows are read into the picture, top down, and written from there.
 bool writeChunksKeeping(RowChunks& chunks, const BidLayout& layout, int outFd,
                         gdi::MonoBitmap& keep) {
     std::vector<iovec> pieces;
     pieces.reserve(chunks.rowsPerChunk());
-    while (chunks.next()) {
+    const auto rowOf = [&](std::size_t k) { return keep.row(std::int32_t(chunks.begin() + k)); };
+    while (chunks.next(rowOf)) {
         pieces.clear();
         for (std::size_t k = chunks.rows(); k-- > 0;) {
-            std::uint8_t* at = keep.row(std::int32_t(chunks.begin() + k));
-            putRow(at, chunks.row(k), layout);
+            std::uint8_t* at = rowOf(k);
+            std::memset(at + layout.rowBytes, kRowFillByte, layout.fillBytes);
             pieces.push_back({at, layout.paddedRow});
         }
         if (!writePieces(outFd, pieces)) {

@@ -38,6 +38,18 @@ std::string numberedRows(int rowBytes, int height) {
     return rows;
 }
 
+// Rows that each carry their own row number (low and high byte) between column numbers, so
+// that a row from anywhere else in the picture shows.
+std::string rowsCarryingTheirNumber(int rowBytes, int height) {
+    std::string rows;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < rowBytes; ++x) {
+            rows += char(x % 3 == 0 ? y : x % 3 == 1 ? y >> 8 : x);
+        }
+    }
+    return rows;
+}
+
 class ConvertTest : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -109,17 +121,18 @@ TEST_F(ConvertTest, WritesTheTemporaryBmpLayout) {
 TEST_F(ConvertTest, KeptRowsAreThePictureReadBackAndTheFileStaysTheSame) {
     values.PaletteBackColor = PaletteColour{0x00123456};
     values.PaletteForeColor = PaletteColour{0x00654321};
-    // Every fill length, and rows that span several chunks of the conversion.
+    // Every fill length, and pictures in several chunks of the conversion: by their bytes,
+    // and by their number of rows where the rows are short.
     const char* lines[] = {"   24   3 Bit Image Data", "   40   5 Bit Image Data",
                            "   48   2 Bit Image Data", "   64   7 Bit Image Data",
-                           " 8000 700 Bit Image Data", " 8008 300 Bit Image Data",
-                           "99999   3 Bit Image Data"};
+                           "   243000 Bit Image Data", " 80002500 Bit Image Data",
+                           " 80081300 Bit Image Data", "99999 300 Bit Image Data"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         const std::optional<BidLayout> layout = readBidHeader(line);
         ASSERT_TRUE(layout);
-        writeBytes(values.BidFileName,
-                   bidFile(line, numberedRows(int(layout->rowBytes), layout->height)));
+        const std::string rows = rowsCarryingTheirNumber(int(layout->rowBytes), layout->height);
+        writeBytes(values.BidFileName, bidFile(line, rows));
         ASSERT_EQ(ConvertBidFile(values), ConvertOutcome::Converted);
         const auto written = readBytes(values.tempPath());
         picture::MonoPicture kept;
@@ -135,6 +148,12 @@ TEST_F(ConvertTest, KeptRowsAreThePictureReadBackAndTheFileStaysTheSame) {
         EXPECT_TRUE(kept.bitmap.bits == loaded.bitmap.bits);
         EXPECT_EQ(kept.backColour, loaded.backColour);
         EXPECT_EQ(kept.foreColour, loaded.foreColour);
+        for (std::int32_t y = 0; y < layout->height; ++y) {
+            ASSERT_EQ(
+                std::string(reinterpret_cast<const char*>(kept.bitmap.row(y)), layout->rowBytes),
+                rows.substr(std::size_t(y) * layout->rowBytes, layout->rowBytes))
+                << "row " << y;
+        }
     }
 }
 
