@@ -24,6 +24,9 @@ constexpr std::uint32_t kFunctionMove = 1u << 2;
 constexpr std::uint32_t kDecorationBorder = 1u << 1;
 constexpr std::uint32_t kDecorationTitle = 1u << 3;
 
+constexpr Qt::WindowStates kRefusedStates =
+    Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
 xcb_connection_t* x11Connection() {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!application) {
@@ -61,9 +64,10 @@ void writeTitleOnlyHints(const QWidget& dialog) {
 }
 
 // Writes the hints before the dialog is mapped (each showing maps it afresh) and refuses what
-// a window manager may offer all the same: some (openbox) never take the close and minimize
-// actions away, whatever the hints say. A close from outside is ignored; a minimize is undone
-// at once (which brings back the owner window that was minimized with the dialog).
+// a window manager may offer all the same: some (openbox) never take the close, minimize and
+// full-screen actions away, whatever the hints and a fixed size say. A close from outside is
+// ignored; a minimize (which brings back the owner window that was minimized with the dialog),
+// a maximize or a full screen is undone at once, so the dialog keeps its frame and its size.
 class TitleOnlyFrame : public QObject {
 public:
     explicit TitleOnlyFrame(QWidget& dialog) : QObject(&dialog) {}
@@ -77,9 +81,9 @@ protected:
             event->ignore();
             return true;
         } else if (event->type() == QEvent::WindowStateChange &&
-                   dialog->windowState().testFlag(Qt::WindowMinimized)) {
+                   (dialog->windowState() & kRefusedStates)) {
             QTimer::singleShot(0, dialog, [dialog] {
-                dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+                dialog->setWindowState(dialog->windowState() & ~kRefusedStates);
                 dialog->activateWindow();
             });
         }

@@ -110,6 +110,10 @@ public:
         m_width = width;
         m_height = height;
     }
+    void keepFixedSize(const QSize& smallestClient) {
+        m_fixed = true;
+        m_smallest = smallestClient.expandedTo(QSize(1, 1));
+    }
     void setCentred(double across, double down) {
         m_centred = true;
         m_across = across;
@@ -121,6 +125,9 @@ public:
         const TwipsRect now = twipsOf(*m_widget, outerPixels(*m_widget, m_frame));
         TwipsRect rect{m_left.value_or(now.left), m_top.value_or(now.top),
                        m_width.value_or(now.width), m_height.value_or(now.height)};
+        const QSize smallest = m_smallest.grownBy(m_frame);
+        rect.width = std::max(rect.width, pixelsToTwipsX(*m_widget, smallest.width()));
+        rect.height = std::max(rect.height, pixelsToTwipsY(*m_widget, smallest.height()));
         if (m_centred) {
             const QPoint corner = centredCorner(pixelsOf(*m_widget, rect).size());
             rect.left = pixelsToTwipsX(*m_widget, corner.x());
@@ -136,10 +143,14 @@ public:
         const QRect target = pixelsOf(widget, asked());
         QSize client = widget.size();
         if (m_width) {
-            client.setWidth(std::max(1, target.width() - m_frame.left() - m_frame.right()));
+            client.setWidth(target.width() - m_frame.left() - m_frame.right());
         }
         if (m_height) {
-            client.setHeight(std::max(1, target.height() - m_frame.top() - m_frame.bottom()));
+            client.setHeight(target.height() - m_frame.top() - m_frame.bottom());
+        }
+        client = client.expandedTo(m_smallest);
+        if (m_fixed) {
+            widget.setFixedSize(client);
         }
         const QPoint corner = m_centred ? centredCorner(client.grownBy(m_frame)) : target.topLeft();
         if (known) {
@@ -213,6 +224,8 @@ private:
     QWidget* m_widget;
     QPointer<QWindow> m_window;
     std::optional<int> m_left, m_top, m_width, m_height;
+    QSize m_smallest{1, 1};
+    bool m_fixed = false;
     bool m_centred = false;
     double m_across = 0.5;
     double m_down = 0.5;
@@ -246,6 +259,17 @@ void setOuterGeometry(QWidget& topLevel, const TwipsRect& twips) {
 void setOuterSize(QWidget& topLevel, int widthTwips, int heightTwips) {
     const TwipsRect now = outerGeometry(topLevel);
     OuterPlacement& placement = placementOf(topLevel);
+    placement.setLeftTop(now.left, now.top);
+    placement.setSize(widthTwips, heightTwips);
+    placement.apply();
+}
+
+void setFixedOuterSize(QWidget& dialog, int widthTwips, int heightTwips,
+                       const QSize& smallestClient) {
+    dialog.setFixedSize(smallestClient); // a window of fixed size from the first guess of its frame
+    OuterPlacement& placement = placementOf(dialog);
+    placement.keepFixedSize(smallestClient);
+    const TwipsRect now = outerGeometry(dialog);
     placement.setLeftTop(now.left, now.top);
     placement.setSize(widthTwips, heightTwips);
     placement.apply();

@@ -22,6 +22,12 @@ void setOuterGeometry(QWidget& topLevel, const TwipsRect& twips);
 // The outer size, the outer top-left corner kept.
 void setOuterSize(QWidget& topLevel, int widthTwips, int heightTwips);
 
+// For a dialog that keeps its size: the outer size, grown where the client area would be
+// smaller than smallestClient (pixels), and fixed, so that the window manager neither resizes
+// the dialog nor makes it fill the screen. The outer top-left corner is kept.
+void setFixedOuterSize(QWidget& dialog, int widthTwips, int heightTwips,
+                       const QSize& smallestClient);
+
 // The outer top-left corner, the window's size kept.
 void moveOuterTo(QWidget& topLevel, int leftTwips, int topTwips);
 

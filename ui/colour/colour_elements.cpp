@@ -2,6 +2,7 @@
 
 #include "platform/window/twips.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -77,10 +78,28 @@ PresetBox::PresetBox(const QColor& colour, QWidget* parent) : QWidget(parent), m
     setFocusPolicy(Qt::StrongFocus);
 }
 
+// The focus shows as a dotted line inside the border, dark on a light colour and light on a
+// dark one; the middle of the box keeps its colour.
 void PresetBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), m_colour);
     drawSingleBorder(painter, *this);
+    if (hasFocus()) {
+        painter.setPen(QPen(m_colour.lightness() < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+}
+
+// Space picks the focused box, as a click does; every other key goes on to the window (Enter
+// to ＯＫ, Esc to 取消).
+void PresetBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            emit clicked();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PresetBox::mousePressEvent(QMouseEvent* event) {

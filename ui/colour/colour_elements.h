@@ -23,7 +23,8 @@ signals:
     void levelChanged(int level);
 };
 
-// A preset box COLn_m: filled with its colour inside a single border; a click picks it.
+// A preset box COLn_m: filled with its colour inside a single border; a click, or Space while
+// it has the focus, picks it.
 class PresetBox : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

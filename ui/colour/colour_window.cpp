@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cmath>
 #include <string>
 
 namespace tavo {
@@ -181,13 +180,21 @@ void ColourWindow::setFocusOrder() {
     m_command1->setFocus();
 }
 
-// The centre at one third of the screen's width and at half its height.
+// The layout's extent: its elements' right and bottom edges plus the margin it keeps on its
+// left and top.
+QSize ColourWindow::layoutExtent() const {
+    QRect elements;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        elements = elements.united(child->geometry());
+    }
+    return {elements.right() + 1 + elements.left(), elements.bottom() + 1 + elements.top()};
+}
+
+// The outer size of the layout, grown where this platform's frame would leave the client area
+// short of the layout; the centre at one third of the screen's width and at half its height.
 void ColourWindow::placeOnScreen() {
-    const window::TwipsRect screen = window::workAreaTwips(this);
-    window::setOuterGeometry(
-        *this, {screen.left + int(std::lround(screen.width / 3.0 - kOuterWidth / 2.0)),
-                screen.top + int(std::lround(screen.height / 2.0 - kOuterHeight / 2.0)),
-                kOuterWidth, kOuterHeight});
+    window::setFixedOuterSize(*this, kOuterWidth, kOuterHeight, layoutExtent());
+    window::centreOnScreenAt(*this, 1.0 / 3.0, 0.5);
 }
 
 ScreenColour ColourWindow::sliderColour(Group group) const {

@@ -48,6 +48,7 @@ private:
     void buildSliders();
     void buildButtons();
     void setFocusOrder();
+    QSize layoutExtent() const;
     void placeOnScreen();
 
     void sliderChanged(Group group);

@@ -14,6 +14,22 @@ from desktop import check, results, summary, wait_for, wait_for_screen, window_t
 
 TAVO = sys.argv[1]
 TWIPS = 15  # twips a pixel at 96 DPI
+# The preset colours, row by row, of columns 1 to 3.
+PRESETS = [
+    [(0, 0, 0), (128, 128, 128), (255, 255, 255)],
+    [(255, 0, 0), (255, 128, 128), (255, 192, 192)],
+    [(255, 128, 0), (255, 192, 128), (255, 224, 192)],
+    [(255, 255, 0), (255, 255, 128), (255, 255, 224)],
+    [(0, 255, 0), (128, 255, 128), (192, 255, 192)],
+    [(0, 255, 255), (128, 255, 255), (192, 255, 255)],
+    [(0, 0, 255), (128, 128, 255), (192, 192, 255)],
+    [(255, 0, 255), (255, 128, 255), (255, 192, 255)],
+    [(64, 0, 0), (128, 0, 0), (192, 0, 0)],
+    [(128, 64, 64), (128, 64, 0), (192, 64, 0)],
+    [(64, 64, 0), (128, 128, 0), (192, 192, 0)],
+    [(0, 64, 0), (0, 128, 0), (0, 192, 0)],
+    [(0, 64, 64), (0, 128, 128), (0, 192, 192)],
+]
 def bid_picture(path, width, height, foreground):
     """A BID file whose pixel (x, y) is foreground where foreground(x, y) holds."""
     header = ("%5d%4d Bit Image Data" % (width, height)).encode().ljust(32, b"\r")
@@ -105,18 +121,75 @@ def stays_open(title, seconds=1.5):
                     timeout=seconds) is None
 
 
+def xprop(window_id, name):
+    out = subprocess.run(["xprop", "-id", window_id, name], capture_output=True,
+                         text=True).stdout
+    return out.split("=", 1)[1].strip() if "=" in out else ""
+
+
+def window_manager_caught_up(window_id):
+    """Returns once the window manager has handled every request sent to it so far: it
+    handles them in order, so once a harmless state change asked for now shows, the earlier
+    ones have been handled."""
+    above = lambda: "_NET_WM_STATE_ABOVE" in xprop(window_id, "_NET_WM_STATE")
+    subprocess.run(["wmctrl", "-i", "-r", window_id, "-b", "add,above"], check=True)
+    caught_up = wait_for(above)
+    subprocess.run(["wmctrl", "-i", "-r", window_id, "-b", "remove,above"], check=True)
+    return caught_up and wait_for(lambda: not above())
+
+
+def keeps_its_size(name, window_id):
+    """Asks the window manager to resize the window and to make it fill the screen, and
+    checks that the window's outer rectangle stays as it is through both and after."""
+    before = outer_rectangle(window_id)
+    for request in (["-e", "0,-1,-1,500,400"], ["-b", "add,fullscreen"],
+                    ["-b", "remove,fullscreen"]):
+        subprocess.run(["wmctrl", "-i", "-r", window_id] + request, check=True)
+        window_manager_caught_up(window_id)
+        after = outer_rectangle(window_id)
+        check("%s keeps its size after wmctrl %s: %s, then %s" % (
+            name, " ".join(request), before, after), after == before)
+
+
 def colour_window(main, tmp):
     desktop.key(main[0], "ctrl+c")
     colours = window_titled(lambda t: t == "表示色変更")
     if not check("Ctrl+C opens the colour window", colours is not None):
         return
     outer = outer_rectangle(colours[0])
-    check("its outer size is 5025 x 3480 twips: %s" % (outer,),
-          outer is not None and outer[2:] == (at_twips(5025), at_twips(3480)))
+    client = client_rectangle(colours[0])
+    left, right, top, bottom = frame_extents(colours[0])
+    # The layout reaches Frame3's right edge (4935 twips) and bottom edge (3375 twips) and
+    # keeps 120 twips on its left and none on its top: the client area holds that at least,
+    # and the outer size is 5025 x 3480 twips wherever the frame leaves that much room.
+    expected = (max(at_twips(5025) - left - right, at_twips(4935 + 120)),
+                max(at_twips(3480) - top - bottom, at_twips(3375)))
+    check("its client area holds the layout: %s" % (client,),
+          client is not None and client[2:] == expected)
+    check("its outer size is 5025 x 3480 twips, grown to hold the client area: %s" % (outer,),
+          outer is not None and outer[2:] == (expected[0] + left + right,
+                                              expected[1] + top + bottom))
     check("its centre lies at a third of the screen's width and half its height: %s" % (outer,),
           outer and centred_at_third(outer))
     subprocess.run(["wmctrl", "-i", "-c", colours[0]], check=True)
     check("the window manager cannot close it", stays_open("表示色変更"))
+    keeps_its_size("the colour window", colours[0])
+
+    # BACK is selected: each preset box, clicked in its middle, colours the preview's
+    # background (read inside its border, clear of the outlines).
+    preview = (at_twips(2040) + 4, at_twips(1560) + 4)
+    picked = 0
+    for row, colours_of_row in enumerate(PRESETS, 1):
+        for column, colour in enumerate(colours_of_row):
+            click(colours[0], at_twips(120 + 600 * column) + at_twips(495) // 2,
+                  at_twips(240 * row) + at_twips(255) // 2)
+            if wait_for_screen(colours[0], lambda s: s.getpixel(preview) == colour, timeout=10):
+                picked += 1
+            else:
+                shot = desktop.screenshot(colours[0])
+                print("  COL%d_%d %s: the preview shows %s" % (
+                    row, column + 1, colour, shot and shot.getpixel(preview)), flush=True)
+    check("every one of the 39 presets is picked by a click in its middle", picked == 39)
 
     # FORE, the red preset (row 2, column 1); BACK, the preset (192, 192, 255) (row 7, column 3).
     click(colours[0], at_twips(1080) + 10, at_twips(128))
@@ -161,6 +234,7 @@ def about_window(main):
         version = shot.crop((208, 40, 208 + 57, 40 + 17))
         check("the version in red",
               any(r > 200 and g < 90 and b < 90 for r, g, b in version.getdata()))
+    keeps_its_size("the about window", about[0])
     desktop.key(about[0], "Escape")
     check("Esc does not close it", stays_open("ＴＡＶＯについて"))
     subprocess.run(["wmctrl", "-i", "-c", about[0]], check=True)

@@ -262,12 +262,40 @@ TEST_F(ColourWindowTest, WithoutAPictureOkTouchesNoFileAndStoreStillStores) {
               folder);
 }
 
+// Tab brings the focus to a preset, which shows it; Space picks it as a click does, and Enter
+// is still ＯＫ.
+TEST_F(ColourWindowTest, APresetIsPickedFromTheKeyboard) {
+    startOnColouredPicture();
+    ASSERT_TRUE(withColourWindow([this](ColourWindow& w) {
+        auto* fore = w.findChild<QRadioButton*>(QStringLiteral("BTNFORE"));
+        auto* box = w.findChild<colour::PresetBox*>(QStringLiteral("COL2_1")); // red
+        const QImage plain = box->grab().toImage();
+        fore->setFocus();
+        QTest::keyClick(fore, Qt::Key_Space); // FORE selected
+        for (int tab = 0; tab < 4; ++tab) {   // COL1_1 ... COL1_3, COL2_1
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const QImage focused = box->grab().toImage();
+        EXPECT_NE(focused, plain) << "the focus shows";
+        EXPECT_EQ(focused.pixel(box->width() / 2, box->height() / 2), QColor(Qt::red).rgb());
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_EQ(values().DrawForeColor, ScreenColour{0x0000FF});
+        EXPECT_EQ(bar(w, "REDADJL")->level(), 255);
+        QTest::keyClick(box, Qt::Key_Return);
+    }));
+    EXPECT_EQ(paletteBytes(), (std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0}));
+}
+
 TEST_F(ColourWindowTest, LayoutPresetsAndFocusOrder) {
     startOnColouredPicture();
     ASSERT_TRUE(withColourWindow([](ColourWindow& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("表示色変更"));
-        EXPECT_EQ(w.size(), QSize(335, 232)) << "no frame offscreen: outer is client";
-        const QRect screen = w.screen()->geometry();
+        // No frame offscreen, so the outer size is the client's: 5025 x 3480 twips, grown
+        // across to Frame3's right edge plus the 120 twips the layout keeps on its left.
+        EXPECT_EQ(w.size(), QSize(337, 232));
+        EXPECT_EQ(w.minimumSize(), w.maximumSize());
+        const QRect screen = w.screen()->availableGeometry();
         EXPECT_NEAR(w.frameGeometry().center().x(), screen.width() / 3, 1);
         EXPECT_NEAR(w.frameGeometry().center().y(), screen.height() / 2, 1);
         EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("BTNBACK"))->isChecked());
