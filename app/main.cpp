@@ -1,3 +1,4 @@
+#include "platform/posix/start_times.h"
 #include "platform/window/fonts.h"
 #include "platform/window/menu_style.h"
 #include "platform/window/termination_signals.h"
@@ -21,6 +22,7 @@ void print(std::FILE* stream, const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    tavo::start_times::note("main");
     // The command line is read before the toolkit sees it: only the options before a "--"
     // reach Qt, and the file name keeps the bytes it was given, whatever their encoding.
     const tavo::CommandLine line =
@@ -46,6 +48,7 @@ int main(int argc, char* argv[]) {
     int toolkitArgc = int(toolkitArguments.size());
 
     QApplication application(toolkitArgc, toolkitArgv.data());
+    tavo::start_times::note("application");
     if (toolkitArgc > 1) {
         print(stderr,
               "tavo: unknown option " + std::string(toolkitArgv[1]) + "\n\n" + tavo::usageText());
@@ -55,6 +58,7 @@ int main(int argc, char* argv[]) {
     tavo::window::installFontSubstitutions();
     QApplication::setStyle(new tavo::window::MenuCheckStyle);
 
+    tavo::start_times::note("fonts and style");
     tavo::MainWindow window;
     // A signal to end, or the loss of the display, takes the same way out as closing the window.
     tavo::window::onTerminationSignals(&window,

@@ -5,6 +5,7 @@
 #include "ui/main/memory_guard.h"
 
 #include "core/texts.h"
+#include "platform/posix/start_times.h"
 #include "platform/window/help_context.h"
 #include "platform/window/twips.h"
 #include "ui/main/client_area.h"
@@ -63,9 +64,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(texts::InitialTitle));
     setWindowIcon(QIcon(QStringLiteral(":/tavo/icon.xpm")));
+    start_times::note("icon");
     window::setHelpContext(*this, kHelpContextWindow);
     createMenuBar();
+    start_times::note("menus");
     createClientArea();
+    start_times::note("client area");
     connectViewing();
     connectFileCommands();
     connectDrawing();
@@ -79,6 +83,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                 window::twipsToPixelsX(*this, kClientOnScreen.width),
                 window::twipsToPixelsY(*this, kClientOnScreen.height) + menuHeight);
     qApp->installEventFilter(this);
+    start_times::note("window constructed");
 }
 
 MainWindow::~MainWindow() {

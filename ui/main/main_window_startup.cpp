@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "platform/help/help_file.h"
 #include "platform/picture/mono_bmp.h"
+#include "platform/posix/start_times.h"
 #include "platform/window/busy_cursor.h"
 #include "platform/window/message_box.h"
 #include "ui/main/command_line.h"
@@ -40,17 +41,22 @@ void MainWindow::startUp(const std::string& commandLine) {
     removeStaleTempFiles(m_values.TempFolder); // left behind by programs that were killed
     m_values.TempFileName = reserveTempFile(m_values.TempFolder, secondsSinceMidnight()).name;
     m_helpFileName = help::programHelpFile();
+    start_times::note("temporary file");
     restoreWindowSettings();
+    start_times::note("profile");
     moveSurfacesTo(0, 0);
     menu_state::windowCreated(m_menu);
     show();
+    start_times::note("shown");
     if (!namesAFile(commandLine)) {
         openCommand();
         return;
     }
     m_values.BidFileName = bidFileNameFromArgument(commandLine);
     convertAndPresent();
+    start_times::note("converted and presented");
     showStandardView();
+    start_times::note("standard view");
 }
 
 ConvertOutcome MainWindow::convertAndPresent() {

@@ -3,6 +3,7 @@
 #include "ui/main/main_window.h"
 
 #include "platform/gdi/zoom.h"
+#include "platform/posix/start_times.h"
 #include "ui/main/client_area.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_scroll_bar.h"
@@ -203,6 +204,9 @@ bool MainWindow::keyPreview(int key) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        start_times::note("first paint begins");
+    }
     if (contextHelpKey(watched, event)) {
         return true;
     }

@@ -1,10 +1,12 @@
 #include "ui/main/picture_widgets.h"
 
 #include "platform/gdi/expand.h"
+#include "platform/posix/start_times.h"
 
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace tavo {
 namespace {
@@ -82,6 +84,10 @@ void MonoPictureWidget::paintEvent(QPaintEvent* event) {
     gdi::expandMono(bitmap, toIntRect(inside), m_picture->backColour | kOpaque,
                     m_picture->foreColour | kOpaque, pixels, m_buffer.stride());
     m_buffer.draw(painter, inside);
+    start_times::note("picture painted");
+    if (start_times::reportDue()) {
+        QTimer::singleShot(0, [] { start_times::report(); }); // once this frame is out
+    }
 }
 
 ZoomSurface::ZoomSurface(QWidget* parent) : QWidget(parent) {

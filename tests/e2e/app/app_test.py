@@ -9,6 +9,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 from PIL import Image
 
@@ -123,6 +124,32 @@ def picture_shown(tmp):
         prog.kill()
 
 
+def start_times_reported(tmp):
+    """TAVO_START_TIMES makes the program write its start-up phases, on the monotonic clock,
+    once the picture is painted."""
+    env = dict(os.environ, TMP=tmp, TAVO_START_TIMES="1")
+    prog = desktop.Program([TAVO, SAMPLE], env)
+    started = time.monotonic_ns()
+
+    def phases():
+        prog.log.seek(0)
+        lines = [line.split() for line in prog.log.read().decode(errors="replace").splitlines()]
+        found = [(" ".join(w[1:-1]), int(w[-1])) for w in lines if w and w[0] == "tavo-start"]
+        return found if found and found[-1][0] == "picture painted" else None
+    try:
+        found = wait_for(phases)
+        if not check("the start-up phases are written once the picture is painted", found):
+            prog.explain()
+            return
+        names = [name for name, _ in found]
+        times = [at for _, at in found]
+        check("from main() on, one line a phase, in the order they end",
+              names[0] == "main" and len(set(names)) == len(names) and times == sorted(times)
+              and started <= times[0] <= time.monotonic_ns())
+    finally:
+        prog.kill()
+
+
 def placement_remembered(tmp):
     """A second run opens where the first was left; while it runs the profile holds the
     placement 320 twips further and larger."""
@@ -188,6 +215,7 @@ def main():
             sys.exit("missing " + tool)
     with tempfile.TemporaryDirectory() as tmp:
         picture_shown(tmp)
+        start_times_reported(tmp)
         placement_remembered(tmp)
         refused(tmp, "letter.txt", b"Dear reader,\r\nthis is not a picture.\r\n")
         refused(tmp, "missing.bid", None)
