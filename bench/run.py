@@ -142,7 +142,7 @@ class XSession:
         os.makedirs(env["HOME"], exist_ok=True)
         self.env = env
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                   stderr=subprocess.DEVNULL)
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(lambda: b"window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
             capture_output=True).stdout)
@@ -271,16 +271,21 @@ def conversion(bench):
             os.remove(path)
 
 
+def watch(bench, argv, env=None):
+    """Runs a program on the X screen until the picture's mark is seen: gives the milliseconds
+    from exec, the moments of the exec and of the mark (monotonic nanoseconds) and what the
+    program wrote to standard error."""
+    done = subprocess.run([bench.program("bench", "startup", "screen_wait"), "30"] + list(argv),
+                          env=env or bench.x().env, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit("start-up failed: %s\n%s" % (" ".join(argv), done.stderr))
+    ms, started, seen = done.stdout.split()
+    return float(ms), int(started), int(seen), done.stderr
+
+
 def on_screen(bench, *argv):
     """A measure: exec to the picture's mark on the X screen, in milliseconds."""
-    watch = bench.program("bench", "startup", "screen_wait")
-
-    def measure():
-        done = subprocess.run([watch, "30"] + list(argv), env=bench.x().env, capture_output=True)
-        if done.returncode != 0:
-            sys.exit("start-up failed: %s\n%s" % (" ".join(argv), done.stderr.decode()))
-        return float(done.stdout)
-    return measure
+    return lambda: watch(bench, argv)[0]
 
 
 def feh(bench, name):
@@ -311,6 +316,46 @@ def start_up(bench):
     bench.row("start-up, exec to screen", "largest", ours, "empty+convert", peer,
               GOALS["start-up largest"])
     os.remove(out)
+
+
+def start_up_times(bench, bid):
+    """One start-up with TAVO's own start-up times: (phase, milliseconds from exec) in order,
+    the last one the picture on the screen."""
+    env = dict(bench.x().env, TAVO_START_TIMES="1")
+    _, started, seen, stderr = watch(bench, [bench.program("app", "tavo"), bid], env)
+    times = []
+    for line in stderr.splitlines():
+        words = line.split()
+        if len(words) >= 3 and words[0] == "tavo-start":
+            times.append((" ".join(words[1:-1]), (int(words[-1]) - started) / 1e6))
+    return times + [("on the screen", (seen - started) / 1e6)]
+
+
+def start_up_phases(bench):
+    """Where the start-up goes: each phase of TAVO's start-up (TAVO_START_TIMES) as the time
+    since the phase before, exec first, taking turns between a tiny picture and the A4 page;
+    a second table."""
+    pictures = ("mark", "page300")
+    runs = alternate([lambda bid=bench.picture(name): start_up_times(bench, bid)
+                      for name in pictures], bench.runs)
+    columns = []
+    for figures in runs:
+        phases = {}
+        for times in figures.values:
+            before = 0.0
+            for phase, at in times:
+                phases.setdefault(phase, ([], []))
+                phases[phase][0].append(at - before)
+                phases[phase][1].append(at)
+                before = at
+        columns.append(phases)
+    names = list(columns[1].keys())
+    rows = [[name] + ["%.1f (at %.1f)" % (statistics.median(column[name][0]),
+                                          statistics.median(column[name][1]))
+                      if name in column else "-" for column in columns] for name in names]
+    bench.tables.append(("TAVO's start-up phases (TAVO_START_TIMES=1): ms since the phase "
+                         "before, median of %d; (at: ms from exec)" % bench.runs,
+                         ("phase ends",) + tuple(PICTURES[p] for p in pictures), rows))
 
 
 def opencv_zoom(image, factor):
@@ -433,6 +478,7 @@ def thumbnail(bench):
 GROUPS = [
     ("conversion", conversion),
     ("start-up", start_up),
+    ("phases", start_up_phases),
     ("pixels", pixel_work),
     ("scaling", scaling),
     ("memory", memory),

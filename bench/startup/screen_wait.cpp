@@ -5,7 +5,9 @@
 // so that the next run starts from an empty screen.
 //
 // usage: screen_wait TIMEOUT_SECONDS PROGRAM [ARGS...]
-// prints: the milliseconds from exec to the mark; exit status 1 when the mark did not come.
+// prints: the milliseconds from exec to the mark, then the moments of the exec and of the mark
+// in nanoseconds on the monotonic clock (which the program's own start-up times use too);
+// exit status 1 when the mark did not come.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -141,7 +143,8 @@ int watch(Display* display, char** argv) {
     }
     const auto deadline = start + std::chrono::duration_cast<Clock::duration>(timeout);
     const bool seen = waitFor(screen, true, deadline);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const Clock::time_point shown = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(shown - start).count();
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
@@ -150,7 +153,11 @@ int watch(Display* display, char** argv) {
         std::fprintf(stderr, "screen_wait: the mark did not come within %s s\n", argv[1]);
         return 1;
     }
-    std::printf("%.2f\n", ms);
+    const auto nanoseconds = [](Clock::time_point at) {
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+    };
+    std::printf("%.2f %lld %lld\n", ms, nanoseconds(start), nanoseconds(shown));
     return 0;
 }
 
