@@ -2,130 +2,66 @@
 // picture layout.
 
 #include "core/bid_convert.h"
-#include "core/overwrite_rule.h"
-#include "core/texts.h"
-#include "platform/posix/atomic_file.h"
-#include "tools/bidtobmp_options.h"
-#include "tools/standard_input.h"
-
-#include <algorithm>
-#include <csignal>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
-namespace tavo::bidtobmp {
+#include "tools/cli/command_line.h"
+#include "tools/cli/inputs.h"
+#include "tools/cli/outputs.h"
 
 namespace {
 
-int fail(int code, const std::string& name, const char* message) {
-    std::fprintf(stderr, "bidtobmp: %s: %s\n", name.c_str(), message);
-    return code;
-}
+using namespace tavo::cli;
 
-std::string defaultOutput(const std::string& input) {
-    const auto slash = input.rfind('/');
-    const auto dot = input.rfind('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? input.substr(0, dot) : input) + ".bmp";
-}
+const char kUsage[] =
+    "usage: bidtobmp [--back RRGGBB] [--fore RRGGBB] [-o OUT.bmp|-] [--] IN.bid...\n"
+    "\n"
+    "Converts BID pictures into one-bit BMP files. Each BMP goes next to its input with\n"
+    "the extension replaced by .bmp; '-' as an input reads standard input (and writes\n"
+    "standard output unless -o is given). No input, and no existing BID file, is ever\n"
+    "written over; an existing output is replaced only once the new file is complete.\n"
+    "\n"
+    "  -o OUT         write the one input's BMP to OUT ('-' for standard output)\n"
+    "  --back RRGGBB  background colour as hexadecimal red, green, blue (default ffffff)\n"
+    "  --fore RRGGBB  foreground colour (default 000000)\n"
+    "  --             every argument after this one is an input, even one starting with -\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "Examples:\n"
+    "  bidtobmp *.bid                    a.bid b.bid -> a.bmp b.bmp\n"
+    "  bidtobmp -o page.bmp scan.bid     one input to a chosen name\n"
+    "  bidtobmp - < scan.bid > scan.bmp  a filter\n"
+    "  bidtobmp --fore 0000ff -- -x.bid  blue on white, an input named -x.bid\n"
+    "\n"
+    "Exit status: 0 every input converted; 1 an input unreadable or an output unwritable;\n"
+    "2 otherwise, when an input is not a BID file; 64 a wrong command line.\n";
 
-class Converter {
-public:
-    explicit Converter(const Options& options) : m_options(options) {
-        for (const std::string& input : options.inputs) {
-            const auto id = input == kStandardStream ? identityOf(STDIN_FILENO) : identityOf(input);
-            if (id) {
-                m_inputs.push_back(*id);
-            }
-        }
+// The exit status of one input.
+int convert(const std::string& input, const CommonOptions& options, OutputGuard& outputs) {
+    tavo::OpenedBid bid;
+    if (const int status = openInput(input, bid)) {
+        return status;
     }
-
-    // The exit status of one input.
-    int convert(const std::string& input) {
-        BidCheck check =
-            input == kStandardStream ? checkBidFile(standardInputAsFile()) : openBidFile(input);
-        if (check.outcome == ConvertOutcome::NotBidFile) {
-            return fail(kExitNotBid, input, texts::NotBidFile);
-        }
-        if (check.outcome != ConvertOutcome::Accepted) {
-            return fail(kExitUnreadable, input, texts::FileNotFound);
-        }
-        const std::string output = m_options.output.value_or(
-            input == kStandardStream ? std::string(kStandardStream) : defaultOutput(input));
-        if (output == kStandardStream) {
-            return writeBmp(check.bid, m_options.back, m_options.fore, STDOUT_FILENO)
-                       ? kExitOk
-                       : fail(kExitUnreadable, output, "cannot write standard output");
-        }
-        if (const char* refusal = refusalFor(output)) {
-            return fail(kExitUnreadable, output, refusal);
-        }
-        const bool written = writeOutputFile(output, defaultFileMode(), [&](int fd) {
-            return writeBmp(check.bid, m_options.back, m_options.fore, fd);
-        });
-        if (!written) {
-            return fail(kExitUnreadable, output, "cannot write the BMP file");
-        }
-        m_written.push_back(output);
-        return kExitOk;
-    }
-
-private:
-    // Why output must not be written, or null when it may.
-    const char* refusalFor(const std::string& output) const {
-        switch (mayOverwrite(output, m_inputs)) {
-        case Overwrite::KeptFile:
-            return "refusing to overwrite an input";
-        case Overwrite::BidFile:
-            return "refusing to overwrite a BID file";
-        case Overwrite::Allowed:
-            break;
-        }
-        if (std::find(m_written.begin(), m_written.end(), output) != m_written.end()) {
-            return "refusing to overwrite the output of an earlier input";
-        }
-        return nullptr;
-    }
-
-    const Options& m_options;
-    std::vector<FileIdentity> m_inputs;
-    std::vector<std::string> m_written;
-};
-
-// An interrupted conversion leaves no half-written file beside its output.
-extern "C" void removePartialAndDie(int signal) {
-    removePartialFile();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-void removePartialFileWhenKilled() {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
-        ::signal(signal, removePartialAndDie);
-    }
+    const std::string output = options.output.value_or(defaultOutput(input, ".bmp"));
+    return outputs.write(output, "the BMP file", [&](int fd) {
+        return tavo::writeBmp(bid, options.back, options.fore, fd);
+    });
 }
 
 } // namespace
 
-} // namespace tavo::bidtobmp
-
 int main(int argc, char** argv) {
-    using namespace tavo::bidtobmp;
     removePartialFileWhenKilled();
-    Options options;
-    if (const auto stop = parseArguments(argc, argv, options)) {
+    const Tool tool{"bidtobmp", kUsage, {}};
+    CommonOptions options;
+    if (const auto stop = parseArguments(argc, argv, tool, options)) {
         return *stop;
     }
-    Converter converter(options);
-    bool unreadable = false;
-    bool notBid = false;
-    for (const std::string& input : options.inputs) {
-        const int status = converter.convert(input);
-        unreadable |= status == kExitUnreadable;
-        notBid |= status == kExitNotBid;
+    if (options.output && options.inputs.size() != 1) {
+        return usageError(tool, "-o takes exactly one input");
     }
-    return unreadable ? kExitUnreadable : notBid ? kExitNotBid : kExitOk;
+    OutputGuard outputs(options.inputs);
+    RunStatus status;
+    for (const std::string& input : options.inputs) {
+        status.add(convert(input, options, outputs));
+    }
+    return status.value();
 }

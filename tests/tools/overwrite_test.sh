@@ -2,10 +2,11 @@
 # What the command-line tools never write over, one table for all of them: the input itself
 # and any file that looks like a BID file, whatever its size fields say. Anything else that
 # is named as the output is written.
-#   overwrite_test.sh BIDTOBMP BIDTHUMBNAIL
+#   overwrite_test.sh BIDTOBMP BIDTHUMBNAIL BIDCONVERT
 set -u
 bidtobmp=$(realpath "$1")
 bidthumbnail=$(realpath "$2")
+bidconvert=$(realpath "$3")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
@@ -27,6 +28,9 @@ cases=(
 tools=(
     "bidtobmp|\"\$bidtobmp\" -o OUT IN.bid"
     "bidthumbnail|\"\$bidthumbnail\" IN.bid OUT"
+    "bidconvert to PNG|\"\$bidconvert\" --to png -o OUT IN.bid"
+    "bidconvert to a TIFF of two pages|\"\$bidconvert\" --to tiff -o OUT IN.bid IN.bid"
+    "bidconvert to a PDF of two pages|\"\$bidconvert\" --to pdf -o OUT IN.bid IN.bid"
 )
 
 for tool in "${tools[@]}"; do

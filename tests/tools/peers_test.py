@@ -8,28 +8,10 @@ import sys
 import tempfile
 
 import pixel_readers
-from pixel_readers import parse_pnm, pnm_header
+from pixel_readers import expected_pixels, parse_pnm, pnm_header, write_bid
 
 BIDTOBMP, QT_READER = sys.argv[1], sys.argv[2]
 TEST_PAGE = "/usr/share/cups/data/default-testpage.pdf"
-
-
-def write_bid(path, width, height, rows):
-    line = b"%5d%4d Bit Image Data" % (width, height)
-    with open(path, "wb") as f:
-        f.write(line.ljust(32, b"\r") + rows)
-
-
-def expected_pixels(width, height, rows, back, fore):
-    """The picture as BMP readers must see it: the rounded width, row by row from the top."""
-    rounded = (width + 7) // 8 * 8
-    row_bytes = rounded // 8
-    out = []
-    for y in range(height):
-        row = rows[y * row_bytes:(y + 1) * row_bytes]
-        for x in range(rounded):
-            out.append(fore if row[x >> 3] & (0x80 >> (x & 7)) else back)
-    return rounded, height, out
 
 
 def read_qt(path):

@@ -4,6 +4,24 @@ import subprocess
 from PIL import Image
 
 
+def write_bid(path, width, height, rows):
+    line = b"%5d%4d Bit Image Data" % (width, height)
+    with open(path, "wb") as f:
+        f.write(line.ljust(32, b"\r") + rows)
+
+
+def expected_pixels(width, height, rows, back, fore):
+    """The picture as other programs must show it: the rounded width, row by row from the top."""
+    rounded = (width + 7) // 8 * 8
+    row_bytes = rounded // 8
+    out = []
+    for y in range(height):
+        row = rows[y * row_bytes:(y + 1) * row_bytes]
+        for x in range(rounded):
+            out.append(fore if row[x >> 3] & (0x80 >> (x & 7)) else back)
+    return rounded, height, out
+
+
 def pnm_header(data):
     """The header fields of a binary PBM, PGM or PPM and where its raster starts."""
     tokens, at = [], 0

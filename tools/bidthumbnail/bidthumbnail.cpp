@@ -1,13 +1,11 @@
 // bidthumbnail: the thumbnail of a BID picture as a PNG file, for file managers.
 #include "core/bid_rows.h"
 #include "core/overwrite_rule.h"
+#include "platform/picture/png_write.h"
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/in_place_file.h"
 #include "platform/posix/unique_fd.h"
 
-#include "tools/bidthumbnail/png_file.h"
-
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +28,14 @@ const char kUsage[] =
     "enlarged), as a PNG file. Pixels are combined as the viewer combines them, so thin dark\n"
     "lines stay visible. An existing OUT is written into; a new one appears when complete.\n"
     "Exit status 0 written, 2 not a BID file, 1 unreadable or unwritable, 64 usage error.\n";
+
+// A picture of palette indices, rows top first, one byte a pixel.
+struct IndexedPicture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint32_t> palette; // 0x00RRGGBB
+    std::vector<std::uint8_t> pixels;   // width * height indices
+};
 
 struct Options {
     std::int32_t size = kDefaultSize;
@@ -76,20 +82,16 @@ std::optional<Options> readOptions(int argc, char* argv[]) {
     return options;
 }
 
-std::array<std::uint8_t, 3> rgb(std::uint32_t colour) {
-    return {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour)};
-}
-
 // The reduced picture with its three colours: background, foreground and the two combined,
 // in the order of tavo::ReducedPixel.
-std::optional<tavo::IndexedPicture> thumbnail(const tavo::OpenedBid& bid, std::int32_t size) {
+std::optional<IndexedPicture> thumbnail(const tavo::OpenedBid& bid, std::int32_t size) {
     const tavo::PixelSize target = tavo::fittedSize({bid.layout.width, bid.layout.height}, size);
-    tavo::IndexedPicture picture;
+    IndexedPicture picture;
     picture.width = target.width;
     picture.height = target.height;
     picture.palette = {
-        rgb(tavo::kBidBackRgb), rgb(tavo::kBidForeRgb),
-        rgb(tavo::reducedColour(tavo::ReducedPixel::Both, tavo::kBidBackRgb, tavo::kBidForeRgb))};
+        tavo::kBidBackRgb, tavo::kBidForeRgb,
+        tavo::reducedColour(tavo::ReducedPixel::Both, tavo::kBidBackRgb, tavo::kBidForeRgb)};
     picture.pixels.resize(std::size_t(target.width) * std::size_t(target.height));
     tavo::RowReducer reducer(bid.layout, target);
     const bool read = tavo::readBidRows(bid, [&](const std::uint8_t* bits) {
@@ -109,11 +111,18 @@ std::optional<tavo::IndexedPicture> thumbnail(const tavo::OpenedBid& bid, std::i
 
 // A file manager's thumbnail service may create OUT itself and read the thumbnail back
 // through the descriptor it holds, so an existing file is written into, not replaced; a new
-// one appears only when complete.
-bool writePng(const tavo::IndexedPicture& picture, const std::string& output) {
-    const std::vector<std::uint8_t> png = tavo::pngFile(picture);
+// one appears only when complete. 8-bit palette colour, the rows stored as they are:
+// thumbnails are small, so their size does not matter, and storing costs no time.
+bool writePng(const IndexedPicture& picture, const std::string& output) {
     const tavo::FileWriter writer = [&](int fd) {
-        return tavo::writeFully(fd, png.data(), png.size());
+        tavo::picture::PngWriter png({picture.width, picture.height, 8, picture.palette, 0}, 0,
+                                     [fd](const std::uint8_t* data, std::size_t size) {
+                                         return tavo::writeFully(fd, data, size);
+                                     });
+        for (std::size_t y = 0; y < std::size_t(picture.height); ++y) {
+            png.addRow(picture.pixels.data() + y * std::size_t(picture.width));
+        }
+        return png.finish();
     };
     if (const auto written = tavo::writeIntoRegularFile(output, writer)) {
         return *written;

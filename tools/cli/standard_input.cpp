@@ -1,4 +1,4 @@
-#include "tools/standard_input.h"
+#include "tools/cli/standard_input.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tavo::bidtobmp {
+namespace tavo::cli {
 
 namespace {
 
@@ -16,22 +16,21 @@ std::string temporaryFolder() {
     return folder && *folder ? folder : "/tmp";
 }
 
-// A file with no name: O_TMPFILE where the file system has it, else a name removed at once.
+} // namespace
+
 UniqueFd unnamedFile() {
     const std::string folder = temporaryFolder();
     UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (fd) {
         return fd;
     }
-    std::string pattern = folder + "/bidtobmp-XXXXXX";
+    std::string pattern = folder + "/.tavo-XXXXXX";
     fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd) {
         ::unlink(pattern.c_str());
     }
     return fd;
 }
-
-} // namespace
 
 UniqueFd standardInputAsFile() {
     struct stat info {};
@@ -48,4 +47,4 @@ UniqueFd standardInputAsFile() {
     return copy;
 }
 
-} // namespace tavo::bidtobmp
+} // namespace tavo::cli

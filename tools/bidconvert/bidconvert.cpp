@@ -1,0 +1,166 @@
+// bidconvert: converts BID pictures into the formats archives and other programs read: PNG,
+// TIFF with CCITT Group 4 compression and PDF, losslessly, a few rows at a time.
+
+#include "tools/bidconvert/formats.h"
+#include "tools/cli/command_line.h"
+#include "tools/cli/inputs.h"
+#include "tools/cli/outputs.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+using namespace tavo::cli;
+using tavo::bidconvert::Pages;
+using tavo::bidconvert::PageStyle;
+
+const char kUsage[] =
+    "usage: bidconvert --to png|tiff|pdf [--dpi N] [--back RRGGBB] [--fore RRGGBB]\n"
+    "                  [--keep-going] [-o OUT|-] [--] IN.bid...\n"
+    "\n"
+    "Converts BID pictures, losslessly, into one-bit PNG, TIFF (CCITT Group 4) or PDF files.\n"
+    "Each output goes next to its input with the extension replaced by .png, .tif or .pdf;\n"
+    "'-' as an input reads standard input (and writes standard output unless -o is given).\n"
+    "With -o, several inputs make one TIFF or PDF of a page each, in the order given.\n"
+    "No input, and no existing BID file, is ever written over; an existing output is\n"
+    "replaced only once the new file is complete.\n"
+    "\n"
+    "  --to FORMAT    png, tiff or pdf\n"
+    "  -o OUT         write the output to OUT ('-' for standard output)\n"
+    "  --dpi N        the resolution the files state; a PDF page is the picture's size at\n"
+    "                 it (default 300)\n"
+    "  --back RRGGBB  background colour as hexadecimal red, green, blue (default ffffff)\n"
+    "  --fore RRGGBB  foreground colour (default 000000)\n"
+    "  --keep-going   a TIFF or PDF of several inputs leaves out those that cannot be\n"
+    "                 converted, instead of not being written\n"
+    "  --             every argument after this one is an input, even one starting with -\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "Examples:\n"
+    "  bidconvert --to tiff *.bid                 a.bid b.bid -> a.tif b.tif\n"
+    "  bidconvert --to pdf -o scans.pdf a.bid b.bid  one PDF, a page for each input\n"
+    "  bidconvert --to png - < scan.bid > scan.png   a filter\n"
+    "  find scans -name '*.bid' -print0 | xargs -0 -P \"$(nproc)\" -n 64 bidconvert --to tiff\n"
+    "\n"
+    "Exit status: 0 every input converted; 1 an input unreadable or an output unwritable;\n"
+    "2 otherwise, when an input is not a BID file; 64 a wrong command line.\n";
+
+struct Format {
+    std::string_view name;
+    const char* extension;
+    const char* what; // for messages
+    bool (*write)(Pages&, const PageStyle&, int fd);
+    bool manyPages;
+};
+
+const Format kFormats[] = {
+    {"png", ".png", "the PNG file", tavo::bidconvert::writePng, false},
+    {"tiff", ".tif", "the TIFF file", tavo::bidconvert::writeTiff, true},
+    {"pdf", ".pdf", "the PDF file", tavo::bidconvert::writePdf, true},
+};
+
+struct Options {
+    CommonOptions common;
+    const Format* format = nullptr;
+    std::int32_t dpi = 300;
+    bool keepGoing = false;
+};
+
+Tool toolFor(Options& options) {
+    return Tool{"bidconvert",
+                kUsage,
+                {{"--to", true,
+                  [&options](std::string_view value) -> const char* {
+                      for (const Format& format : kFormats) {
+                          if (format.name == value) {
+                              options.format = &format;
+                              return nullptr;
+                          }
+                      }
+                      return "not a format (png, tiff or pdf): ";
+                  }},
+                 {"--dpi", true,
+                  [&options](std::string_view value) -> const char* {
+                      std::int32_t dpi = 0;
+                      const auto [end, error] =
+                          std::from_chars(value.data(), value.data() + value.size(), dpi);
+                      if (error != std::errc() || end != value.data() + value.size() || dpi < 1 ||
+                          dpi > 100000) {
+                          return "not a resolution from 1 to 100000: ";
+                      }
+                      options.dpi = dpi;
+                      return nullptr;
+                  }},
+                 {"--keep-going", false, [&options](std::string_view) -> const char* {
+                      options.keepGoing = true;
+                      return nullptr;
+                  }}}};
+}
+
+// Converts inputs into output, a page each: nothing is written unless every input can be
+// read, or with keepGoing unless one can. Gives the exit status.
+int convert(const std::vector<std::string>& inputs, const std::string& output,
+            const Options& options, OutputGuard& outputs) {
+    RunStatus status;
+    Pages pages;
+    std::vector<std::string> leftOut;
+    for (const std::string& input : inputs) {
+        tavo::OpenedBid bid;
+        const int opened = openInput(input, bid);
+        status.add(opened);
+        if (opened == kExitOk) {
+            pages.add(input, std::move(bid));
+        } else {
+            leftOut.push_back(input);
+        }
+    }
+    if (!leftOut.empty() && inputs.size() > 1) {
+        if (!options.keepGoing || pages.size() == 0) {
+            fail(status.value(), output, "not written: not every input could be converted");
+            return status.value();
+        }
+        for (const std::string& input : leftOut) {
+            fail(status.value(), input, ("left out of " + output).c_str());
+        }
+    }
+    if (pages.size() == 0) {
+        return status.value();
+    }
+    const PageStyle style{options.common.back, options.common.fore, options.dpi};
+    status.add(outputs.write(output, options.format->what,
+                             [&](int fd) { return options.format->write(pages, style, fd); }));
+    if (const auto& failed = pages.failedInput()) {
+        status.add(fail(kExitUnreadable, *failed, "could not be read to the end"));
+    }
+    return status.value();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    removePartialFileWhenKilled();
+    Options options;
+    const Tool tool = toolFor(options);
+    if (const auto stop = parseArguments(argc, argv, tool, options.common)) {
+        return *stop;
+    }
+    if (!options.format) {
+        return usageError(tool, "--to is needed");
+    }
+    const std::vector<std::string>& inputs = options.common.inputs;
+    if (options.common.output && inputs.size() > 1 && !options.format->manyPages) {
+        return usageError(tool, "-o takes exactly one input for PNG");
+    }
+    OutputGuard outputs(inputs);
+    if (options.common.output) {
+        return convert(inputs, *options.common.output, options, outputs);
+    }
+    RunStatus status;
+    for (const std::string& input : inputs) {
+        status.add(
+            convert({input}, defaultOutput(input, options.format->extension), options, outputs));
+    }
+    return status.value();
+}

@@ -1,0 +1,42 @@
+#include "platform/picture/png_write.h"
+#include "platform/posix/unique_fd.h"
+#include "tools/bidconvert/formats.h"
+
+#include <cmath>
+#include <vector>
+
+namespace tavo::bidconvert {
+
+namespace {
+
+// Fast and still a good deal smaller than level 6 would make it on scanned pages.
+constexpr int kCompressionLevel = 1;
+
+} // namespace
+
+bool writePng(Pages& pages, const PageStyle& style, int fd) {
+    const BidLayout& layout = pages.layout(0);
+    picture::PngFormat format{layout.width, layout.height, 1, {}, 0};
+    format.pixelsPerMetre = std::uint32_t(std::lround(style.dpi / 0.0254));
+    // A grey PNG's 0 is black: black on white is the BID's rows inverted.
+    const bool invert = style.blackOnWhite();
+    if (!invert && !style.whiteOnBlack()) {
+        format.palette = {style.back, style.fore};
+    }
+    picture::PngWriter png(
+        format, kCompressionLevel,
+        [fd](const std::uint8_t* data, std::size_t size) { return writeFully(fd, data, size); });
+    std::vector<std::uint8_t> inverted(invert ? layout.rowBytes : 0);
+    const bool read = pages.readRows(0, [&](const std::uint8_t* bits) {
+        if (!invert) {
+            return png.addRow(bits);
+        }
+        for (std::size_t i = 0; i < inverted.size(); ++i) {
+            inverted[i] = std::uint8_t(~bits[i]);
+        }
+        return png.addRow(inverted.data());
+    });
+    return read && png.finish();
+}
+
+} // namespace tavo::bidconvert

@@ -1,0 +1,31 @@
+#include "tools/bidconvert/tiff_setup.h"
+
+namespace tavo::bidconvert {
+
+namespace {
+
+constexpr tmsize_t kWriteBuffer = tmsize_t(64) << 10;
+
+} // namespace
+
+void quietLibtiff() {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+}
+
+bool setGroup4Fields(TIFF* tiff, const BidLayout& layout) {
+    return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(layout.width)) != 0 &&
+           TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(layout.height)) != 0 &&
+           TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) != 0 &&
+           TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) != 0 &&
+           TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) != 0 &&
+           TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) != 0 &&
+           TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4) != 0 &&
+           TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(layout.height)) != 0;
+}
+
+bool setSmallWriteBuffer(TIFF* tiff) {
+    return TIFFWriteBufferSetup(tiff, nullptr, kWriteBuffer) != 0;
+}
+
+} // namespace tavo::bidconvert
