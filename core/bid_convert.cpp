@@ -1,7 +1,7 @@
 #include "core/bid_convert.h"
 
-#include "core/temp_bmp.h"
 #include "core/temp_lock.h"
+#include "platform/picture/bmp_layout.h"
 #include "platform/posix/atomic_file.h"
 
 #include <algorithm>
@@ -17,6 +17,8 @@ namespace tavo {
 
 namespace {
 
+// What pads a stored row of the temporary picture to a multiple of 4 bytes: "K".
+constexpr std::uint8_t kRowFillByte = 0x4B;
 // Few enough calls for the largest picture, and small enough to stay in a core's cache
 // between reading and writing (measured best of 128 KiB to 4 MiB).
 constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
@@ -182,7 +184,13 @@ bool writeChunksKeeping(RowChunks& chunks, const BidLayout& layout, int outFd,
 bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor, std::uint32_t paletteForeColor,
               int outFd, gdi::MonoBitmap* keep) {
     const BidLayout& layout = bid.layout;
-    const auto header = tempBmpHeader(layout, paletteBackColor, paletteForeColor);
+    // The temporary picture's "colours used" field is 0: as many as one bit allows.
+    const auto shape = picture::bmpShape(layout.width, layout.height, 1, 2, 0);
+    if (!shape) {
+        return false;
+    }
+    const auto header = picture::monoBmpHeader(*shape, PaletteColour{paletteBackColor},
+                                               PaletteColour{paletteForeColor});
     if (!writeFully(outFd, header.data(), header.size())) {
         return false;
     }
@@ -231,8 +239,8 @@ ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
     values.PictureHeight = bid.layout.height;
     if (kept) {
         keep->bitmap = std::move(rows);
-        keep->backColour = values.PaletteBackColor.value;
-        keep->foreColour = values.PaletteForeColor.value;
+        keep->backColour = values.PaletteBackColor;
+        keep->foreColour = values.PaletteForeColor;
     }
     return ConvertOutcome::Converted;
 }

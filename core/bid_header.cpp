@@ -1,5 +1,7 @@
 #include "core/bid_header.h"
 
+#include "platform/picture/bmp_layout.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -76,7 +78,7 @@ std::optional<BidLayout> layoutFor(std::int32_t width, std::int32_t height) {
     const std::int64_t fill = rowBytes % 4 == 0 ? 0 : 4 - rowBytes % 4;
     const std::int64_t padded = rowBytes + fill;
     const std::int64_t imageSize = padded * height;
-    const std::int64_t fileSize = 62 + imageSize;
+    const std::int64_t fileSize = std::int64_t(picture::kMonoBmpHeaderSize) + imageSize;
     if (w > std::numeric_limits<std::int32_t>::max() ||
         fileSize > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;

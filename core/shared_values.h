@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/colour.h"
+#include "platform/picture/colour.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "core/temp_palette.h"
 
-#include "core/temp_bmp.h"
+#include "platform/picture/bmp_layout.h"
 #include "platform/posix/unique_fd.h"
 
 #include <array>
@@ -12,12 +12,6 @@
 
 namespace tavo {
 namespace {
-
-void putLittleEndian(std::uint8_t* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[i] = std::uint8_t(value >> (8 * i));
-    }
-}
 
 bool isOurPicture(int fd, std::uint64_t expectedSize) {
     struct stat info {};
@@ -50,10 +44,10 @@ PaletteWrite writeTempPalette(const std::string& path, std::uint64_t expectedSiz
         return PaletteWrite::NotOurs;
     }
     std::array<std::uint8_t, 8> entries{};
-    putLittleEndian(entries.data(), back.value);
-    putLittleEndian(entries.data() + 4, fore.value);
-    static_assert(kPaletteForeOffset == kPaletteBackOffset + 4);
-    if (::lseek(fd.get(), off_t(kPaletteBackOffset), SEEK_SET) < 0 ||
+    picture::putPaletteEntry(entries.data(), back);
+    picture::putPaletteEntry(entries.data() + 4, fore);
+    static_assert(picture::kPaletteForeOffset == picture::kPaletteBackOffset + 4);
+    if (::lseek(fd.get(), off_t(picture::kPaletteBackOffset), SEEK_SET) < 0 ||
         !writeFully(fd.get(), entries.data(), entries.size())) {
         return PaletteWrite::Failed;
     }

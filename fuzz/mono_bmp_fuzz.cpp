@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t clientHeight = data[3] | (data[4] & 0x07) << 8;
     const UniqueFd file = fuzz::memoryFile(data + 5, size - 5);
     picture::MonoPicture picture;
-    picture.backColour = 7;
+    picture.backColour = PaletteColour{7};
     const picture::LoadResult result = picture::loadMonoBmp(fuzz::pathOf(file), picture);
     if (result != picture::LoadResult::Loaded) {
-        fuzz::require(picture.backColour == 7 && picture.bitmap.empty(),
+        fuzz::require(picture.backColour == PaletteColour{7} && picture.bitmap.empty(),
                       "a refused file leaves the picture as it was");
         return 0;
     }

@@ -39,7 +39,7 @@ QByteArray encodeMonoPng(const picture::MonoPicture& picture) {
     // Qt's PNG writer hands the rows of a one-bit image to the encoder as they are.
     QImage image(bitmap.bits.data(), bitmap.width, bitmap.height, qsizetype(bitmap.stride),
                  QImage::Format_Mono);
-    image.setColorTable({opaque(picture.backColour), opaque(picture.foreColour)});
+    image.setColorTable({opaque(picture.backColour.value), opaque(picture.foreColour.value)});
     return writePng(image);
 }
 

@@ -1,8 +1,9 @@
 #include "platform/picture/bmp_write.h"
 
+#include "platform/picture/bmp_layout.h"
+
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace tavo::picture {
 
@@ -78,8 +79,6 @@ public:
             flush();
         }
     }
-    void put16(std::uint32_t value) { putLittle(value, 2); }
-    void put32(std::uint32_t value) { putLittle(value, 4); }
     // Room for size more bytes at the end, to be filled in place.
     std::uint8_t* grow(std::size_t size) {
         if (m_buffer.size() + size > kChunkBytes) {
@@ -98,62 +97,10 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    void putLittle(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) {
-            m_buffer.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
-    }
     const ByteSink& m_sink;
     std::vector<std::uint8_t> m_buffer;
     bool m_ok = true;
 };
-
-struct BmpLayout {
-    std::uint32_t rowBytes = 0;
-    std::uint32_t imageSize = 0;
-    std::uint32_t fileSize = 0;
-    std::uint32_t paletteEntries = 0;
-};
-
-// The sizes of a BMP, or false when they do not fit its 32-bit fields.
-bool layoutBmp(std::int32_t width, std::int32_t height, int bits, std::uint32_t paletteEntries,
-               BmpLayout& layout) {
-    if (width <= 0 || height <= 0) {
-        return false;
-    }
-    const std::uint64_t rowBytes = (std::uint64_t(width) * std::uint64_t(bits) + 31) / 32 * 4;
-    const std::uint64_t image = rowBytes * std::uint64_t(height);
-    const std::uint64_t file = 54 + 4 * std::uint64_t(paletteEntries) + image;
-    if (file > std::numeric_limits<std::uint32_t>::max()) {
-        return false;
-    }
-    layout = {std::uint32_t(rowBytes), std::uint32_t(image), std::uint32_t(file), paletteEntries};
-    return true;
-}
-
-void putHeader(ChunkWriter& out, std::int32_t width, std::int32_t height, int bits,
-               const BmpLayout& layout) {
-    out.put16('B' | ('M' << 8));
-    out.put32(layout.fileSize);
-    out.put32(0); // both reserved fields
-    out.put32(54 + 4 * layout.paletteEntries);
-    out.put32(40);
-    out.put32(std::uint32_t(width));
-    out.put32(std::uint32_t(height)); // positive: bottom-up rows
-    out.put16(1);
-    out.put16(std::uint32_t(bits));
-    out.put32(0); // no compression
-    out.put32(layout.imageSize);
-    out.put32(0);
-    out.put32(0);
-    out.put32(bits == 24 ? 0 : layout.paletteEntries);
-    out.put32(0);
-}
-
-// A palette entry is blue, green, red, 0: a 32-bit value with blue low.
-void putScreenColourEntry(ChunkWriter& out, std::uint32_t screen) {
-    out.put32(((screen & 0xFFu) << 16) | (screen & 0xFF00u) | ((screen >> 16) & 0xFFu));
-}
 
 void encodeRow(const std::uint32_t* pixels, std::int32_t width, int bits, PaletteLookup& lookup,
                std::uint8_t* out) {
@@ -234,19 +181,20 @@ bool writeSurfaceBmp(const gdi::Surface& surface, const ByteSink& sink,
     const std::vector<std::uint32_t> colours = surfaceColours(surface, preferred);
     const int bits = bmpBitsPerPixel(colours.size());
     const std::uint32_t entries = bits == 24 ? 0u : bits == 1 ? 2u : std::uint32_t(colours.size());
-    BmpLayout layout;
-    if (!layoutBmp(surface.width(), surface.height(), bits, entries, layout)) {
+    const auto shape = bmpShape(surface.width(), surface.height(), bits, entries, entries);
+    if (!shape) {
         return false;
     }
     ChunkWriter out(sink);
-    putHeader(out, surface.width(), surface.height(), bits, layout);
+    const auto header = bmpHeader(*shape);
+    out.put(header.data(), header.size());
     for (std::uint32_t i = 0; i < entries; ++i) {
-        putScreenColourEntry(out, i < colours.size() ? colours[i] : 0);
+        putPaletteEntry(out.grow(4), toPalette(ScreenColour{i < colours.size() ? colours[i] : 0}));
     }
     PaletteLookup lookup(colours);
     for (std::int32_t y = surface.height() - 1; y >= 0; --y) {
-        std::uint8_t* row = out.grow(layout.rowBytes);
-        std::fill(row, row + layout.rowBytes, std::uint8_t(0));
+        std::uint8_t* row = out.grow(shape->rowBytes);
+        std::fill(row, row + shape->rowBytes, std::uint8_t(0));
         encodeRow(surface.row(y), surface.width(), bits, lookup, row);
         if (!out.ok()) {
             return false;
@@ -255,23 +203,22 @@ bool writeSurfaceBmp(const gdi::Surface& surface, const ByteSink& sink,
     return out.flush();
 }
 
-bool writeMonoBmp(const gdi::MonoBitmap& bitmap, std::uint32_t back, std::uint32_t fore,
+bool writeMonoBmp(const gdi::MonoBitmap& bitmap, PaletteColour back, PaletteColour fore,
                   const ByteSink& sink) {
-    BmpLayout layout;
-    if (!layoutBmp(bitmap.width, bitmap.height, 1, 2, layout)) {
+    const auto shape = bmpShape(bitmap.width, bitmap.height, 1, 2, 2);
+    if (!shape) {
         return false;
     }
     ChunkWriter out(sink);
-    putHeader(out, bitmap.width, bitmap.height, 1, layout);
-    out.put32(back);
-    out.put32(fore);
+    const auto header = monoBmpHeader(*shape, back, fore);
+    out.put(header.data(), header.size());
     const std::size_t used = (std::size_t(bitmap.width) + 7) / 8;
     const auto lastMask = static_cast<std::uint8_t>(0xFF00u >> (((bitmap.width - 1) & 7) + 1));
     for (std::int32_t y = bitmap.height - 1; y >= 0; --y) {
-        std::uint8_t* row = out.grow(layout.rowBytes);
+        std::uint8_t* row = out.grow(shape->rowBytes);
         std::copy(bitmap.row(y), bitmap.row(y) + used, row);
         row[used - 1] &= lastMask;
-        std::fill(row + used, row + layout.rowBytes, std::uint8_t(0));
+        std::fill(row + used, row + shape->rowBytes, std::uint8_t(0));
         if (!out.ok()) {
             return false;
         }
@@ -280,7 +227,7 @@ bool writeMonoBmp(const gdi::MonoBitmap& bitmap, std::uint32_t back, std::uint32
 }
 
 bool packTwoColourSurface(const gdi::Surface& surface, const std::vector<std::uint32_t>& preferred,
-                          gdi::MonoBitmap& bitmap, std::uint32_t& back, std::uint32_t& fore) {
+                          gdi::MonoBitmap& bitmap, PaletteColour& back, PaletteColour& fore) {
     const std::vector<std::uint32_t> colours = surfaceColours(surface, preferred);
     if (colours.empty() || colours.size() > 2) {
         return false;
@@ -296,11 +243,8 @@ bool packTwoColourSurface(const gdi::Surface& surface, const std::vector<std::ui
             }
         }
     }
-    const auto toPalette = [](std::uint32_t screen) {
-        return ((screen & 0xFFu) << 16) | (screen & 0xFF00u) | ((screen >> 16) & 0xFFu);
-    };
-    back = toPalette(colours[0]);
-    fore = colours.size() == 2 ? toPalette(colours[1]) : 0;
+    back = toPalette(ScreenColour{colours[0]});
+    fore = toPalette(ScreenColour{colours.size() == 2 ? colours[1] : 0});
     bitmap = std::move(packed);
     return true;
 }

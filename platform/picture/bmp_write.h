@@ -2,6 +2,7 @@
 
 #include "platform/gdi/mono_bitmap.h"
 #include "platform/gdi/surface.h"
+#include "platform/picture/colour.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,14 +32,14 @@ bool writeSurfaceBmp(const gdi::Surface& surface, const ByteSink& sink,
                      const std::vector<std::uint32_t>& preferred = {});
 
 // Writes a one-bit picture as an uncompressed bottom-up one-bit BMP straight from its rows;
-// back and fore are palette entries 0 and 1 as stored (blue in the low byte).
-bool writeMonoBmp(const gdi::MonoBitmap& bitmap, std::uint32_t back, std::uint32_t fore,
+// back and fore are palette entries 0 and 1.
+bool writeMonoBmp(const gdi::MonoBitmap& bitmap, PaletteColour back, PaletteColour fore,
                   const ByteSink& sink);
 
 // A surface of at most two colours as a one-bit picture: bit 1 where the pixel has the
-// second colour of surfaceColours(surface, preferred). back and fore receive the two colours in
-// palette order (blue low). False (bitmap untouched) when the surface has more colours.
+// second colour of surfaceColours(surface, preferred). back and fore receive the two colours.
+// False (bitmap untouched) when the surface has more colours.
 bool packTwoColourSurface(const gdi::Surface& surface, const std::vector<std::uint32_t>& preferred,
-                          gdi::MonoBitmap& bitmap, std::uint32_t& back, std::uint32_t& fore);
+                          gdi::MonoBitmap& bitmap, PaletteColour& back, PaletteColour& fore);
 
 } // namespace tavo::picture

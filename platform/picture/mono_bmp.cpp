@@ -1,5 +1,6 @@
 #include "platform/picture/mono_bmp.h"
 
+#include "platform/picture/bmp_layout.h"
 #include "platform/posix/unique_fd.h"
 
 #include <algorithm>
@@ -17,17 +18,8 @@
 namespace tavo::picture {
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::size_t kLargestInfoHeader = 124; // BITMAPV5HEADER
 constexpr std::size_t kIovBatch = IOV_MAX < 1024 ? IOV_MAX : 1024;
-
-std::uint32_t le32(const std::uint8_t* b) {
-    return b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t(b[3]) << 24;
-}
-std::uint16_t le16(const std::uint8_t* b) {
-    return std::uint16_t(b[0] | b[1] << 8);
-}
 
 struct BmpLayout {
     std::int32_t width = 0;
@@ -35,29 +27,29 @@ struct BmpLayout {
     bool bottomUp = true;
     std::size_t stride = 0;
     std::uint64_t pixelOffset = 0;
-    std::uint32_t back = 0;
-    std::uint32_t fore = 0;
+    PaletteColour back;
+    PaletteColour fore;
 };
 
 // Checks the headers against the file's length; false for anything but an uncompressed
 // one-bit picture whose rows all lie inside the file.
 bool parseLayout(const std::uint8_t* head, std::size_t headSize, std::uint64_t fileSize,
                  BmpLayout& layout) {
-    if (headSize < kFileHeaderSize + kInfoHeaderSize || head[0] != 'B' || head[1] != 'M') {
+    if (headSize < kBmpFileHeaderSize + kBmpInfoHeaderSize || head[0] != 'B' || head[1] != 'M') {
         return false;
     }
-    const std::uint32_t infoSize = le32(head + 14);
-    const auto width = std::int32_t(le32(head + 18));
-    const auto height = std::int32_t(le32(head + 22));
-    const std::uint32_t coloursUsed = le32(head + 46);
-    if (infoSize < kInfoHeaderSize || infoSize > kLargestInfoHeader || width <= 0 || height == 0 ||
-        height == INT32_MIN || le16(head + 26) != 1 || le16(head + 28) != 1 ||
-        le32(head + 30) != 0 || coloursUsed > 2) {
+    const std::uint32_t infoSize = readLe32(head + 14);
+    const auto width = std::int32_t(readLe32(head + 18));
+    const auto height = std::int32_t(readLe32(head + 22));
+    const std::uint32_t coloursUsed = readLe32(head + 46);
+    if (infoSize < kBmpInfoHeaderSize || infoSize > kLargestInfoHeader || width <= 0 ||
+        height == 0 || height == INT32_MIN || readLe16(head + 26) != 1 ||
+        readLe16(head + 28) != 1 || readLe32(head + 30) != 0 || coloursUsed > 2) {
         return false;
     }
     const std::size_t entries = coloursUsed == 0 ? 2 : coloursUsed;
-    const std::size_t paletteAt = kFileHeaderSize + infoSize;
-    const std::uint64_t pixelOffset = le32(head + 10);
+    const std::size_t paletteAt = kBmpFileHeaderSize + infoSize;
+    const std::uint64_t pixelOffset = readLe32(head + 10);
     if (paletteAt + 4 * entries > headSize || pixelOffset < paletteAt + 4 * entries) {
         return false;
     }
@@ -66,8 +58,8 @@ bool parseLayout(const std::uint8_t* head, std::size_t headSize, std::uint64_t f
     layout.bottomUp = height > 0;
     layout.stride = (std::size_t(width) + 31) / 32 * 4;
     layout.pixelOffset = pixelOffset;
-    layout.back = le32(head + paletteAt) & 0x00FFFFFFu;
-    layout.fore = le32(head + paletteAt + 4 * (entries - 1)) & 0x00FFFFFFu;
+    layout.back = PaletteColour{readLe32(head + paletteAt) & 0x00FFFFFFu};
+    layout.fore = PaletteColour{readLe32(head + paletteAt + 4 * (entries - 1)) & 0x00FFFFFFu};
     const std::uint64_t pixelBytes = std::uint64_t(layout.stride) * std::uint64_t(layout.height);
     return pixelOffset <= fileSize && pixelBytes <= fileSize - pixelOffset;
 }
@@ -127,7 +119,7 @@ LoadResult loadMonoBmp(const std::string& path, MonoPicture& picture) {
         return LoadResult::Unreadable;
     }
     const auto fileSize = std::uint64_t(info.st_size);
-    std::array<std::uint8_t, kFileHeaderSize + kLargestInfoHeader + 8> head{};
+    std::array<std::uint8_t, kBmpFileHeaderSize + kLargestInfoHeader + 8> head{};
     const std::size_t headSize = std::size_t(std::min<std::uint64_t>(fileSize, head.size()));
     if (!preadFully(fd.get(), head.data(), headSize, 0)) {
         return LoadResult::Unreadable;

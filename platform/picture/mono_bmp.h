@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/mono_bitmap.h"
+#include "platform/picture/colour.h"
 
 #include <cstdint>
 #include <string>
@@ -14,12 +15,12 @@ enum class LoadResult {
     TooLarge,   // the picture does not fit in memory
 };
 
-// A one-bit BMP as a picture of one bit a pixel, with the colours of its two palette entries
-// as stored (blue in the low byte, which is also the order of a 0x00RRGGBB screen pixel).
+// A one-bit BMP as a picture of one bit a pixel, with the colours of its two palette entries.
+// (Palette order, blue low, is also the order of a Qt 0xAARRGGBB pixel.)
 struct MonoPicture {
     gdi::MonoBitmap bitmap;
-    std::uint32_t backColour = 0x00FFFFFF; // palette entry 0
-    std::uint32_t foreColour = 0x00000000; // palette entry 1
+    PaletteColour backColour{0x00FFFFFF}; // palette entry 0, the 0 bits
+    PaletteColour foreColour{0x00000000}; // palette entry 1, the 1 bits
 };
 
 // Loads an uncompressed one-bit BMP (bottom-up or top-down rows). The rows are read straight

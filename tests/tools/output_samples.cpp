@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
                 mono.bitmap.setPixel(x, y, (13 * x + 5 * y) % 3 == 0);
             }
         }
-        mono.backColour = 0x00112233; // red 11, green 22, blue 33
-        mono.foreColour = 0x00AABBCC;
+        mono.backColour = PaletteColour{0x00112233}; // red 11, green 22, blue 33
+        mono.foreColour = PaletteColour{0x00AABBCC};
         const std::string name =
             folder + "/mono-" + std::to_string(width) + "x" + std::to_string(height);
         QByteArray bmp;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/colour.h"
 #include "core/shared_values.h"
+#include "platform/picture/colour.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/colour.h"
 #include "core/shared_values.h"
 #include "platform/gdi/surface.h"
+#include "platform/picture/colour.h"
 #include "ui/main/drawing_canvas.h"
 
 #include <cstdint>

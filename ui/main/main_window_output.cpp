@@ -34,14 +34,13 @@ std::vector<std::uint32_t> pictureColours(const picture::MonoPicture* shown) {
     if (!shown) {
         return {};
     }
-    return {toScreen(PaletteColour{shown->backColour}).value,
-            toScreen(PaletteColour{shown->foreColour}).value};
+    return {toScreen(shown->backColour).value, toScreen(shown->foreColour).value};
 }
 
 // Fills out with the pixels of rect of a one-bit picture, in screen order.
 void cropPicture(const picture::MonoPicture& shown, const gdi::IntRect& rect, gdi::Surface& out) {
-    const std::uint32_t back = toScreen(PaletteColour{shown.backColour}).value;
-    const std::uint32_t fore = toScreen(PaletteColour{shown.foreColour}).value;
+    const std::uint32_t back = toScreen(shown.backColour).value;
+    const std::uint32_t fore = toScreen(shown.foreColour).value;
     for (std::int32_t y = 0; y < rect.h; ++y) {
         std::uint32_t* row = out.row(y);
         for (std::int32_t x = 0; x < rect.w; ++x) {

@@ -117,8 +117,8 @@ void MainWindow::ZoomPicture(float zoom) {
     // the copy that writes it last; the work surface is left where the last tile brought it.
     const gdi::ZoomTile last = gdi::zoomTile(plan, width, height, zoom, plan.columns, plan.rows);
     m_bufferPic->move(-last.src.x, -last.src.y);
-    m_tmpPic->setView(std::move(zoomView), picture ? picture->backColour : 0x00FFFFFFu,
-                      picture ? picture->foreColour : 0u);
+    m_tmpPic->setView(std::move(zoomView), picture ? picture->backColour.value : 0x00FFFFFFu,
+                      picture ? picture->foreColour.value : 0u);
     m_tmpPic->show();
     m_bufferPic->hide();
 

@@ -81,8 +81,8 @@ void MonoPictureWidget::paintEvent(QPaintEvent* event) {
         return;
     }
     std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
-    gdi::expandMono(bitmap, toIntRect(inside), m_picture->backColour | kOpaque,
-                    m_picture->foreColour | kOpaque, pixels, m_buffer.stride());
+    gdi::expandMono(bitmap, toIntRect(inside), m_picture->backColour.value | kOpaque,
+                    m_picture->foreColour.value | kOpaque, pixels, m_buffer.stride());
     m_buffer.draw(painter, inside);
     start_times::note("picture painted");
     if (start_times::reportDue()) {

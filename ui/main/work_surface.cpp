@@ -65,9 +65,9 @@ void WorkSurface::makeDrawingPixels() {
     const auto& shown = picture();
     if (shown && !shown->bitmap.empty()) {
         // The picture keeps its colours in palette order, the surface in screen order.
-        m_pixels = gdi::TiledSurface(std::shared_ptr<const gdi::MonoBitmap>(shown, &shown->bitmap),
-                                     toScreen(PaletteColour{shown->backColour}).value,
-                                     toScreen(PaletteColour{shown->foreColour}).value);
+        m_pixels =
+            gdi::TiledSurface(std::shared_ptr<const gdi::MonoBitmap>(shown, &shown->bitmap),
+                              toScreen(shown->backColour).value, toScreen(shown->foreColour).value);
     } else {
         m_pixels = gdi::TiledSurface(width(), height(), m_back.value);
     }

@@ -12,8 +12,8 @@ std::shared_ptr<picture::MonoPicture> monoPicture(int width, int height) {
             mono->bitmap.setPixel(x, y, (x * 3 + y) % 5 == 0);
         }
     }
-    mono->backColour = 0x00FFEEDD; // palette order: red FF, green EE, blue DD
-    mono->foreColour = 0x00102030;
+    mono->backColour = PaletteColour{0x00FFEEDD}; // palette order: red FF, green EE, blue DD
+    mono->foreColour = PaletteColour{0x00102030};
     return mono;
 }
 

@@ -175,7 +175,8 @@ TEST(MonoBmp, RowsGoBottomUpWithTheirPaddingCleared) {
         SCOPED_TRACE(width);
         const gdi::MonoBitmap bitmap = numberedBitmap(width, 5);
         Bytes bytes;
-        ASSERT_TRUE(writeMonoBmp(bitmap, 0x00112233, 0x00AABBCC, into(bytes)));
+        ASSERT_TRUE(writeMonoBmp(bitmap, PaletteColour{0x00112233}, PaletteColour{0x00AABBCC},
+                                 into(bytes)));
         EXPECT_EQ(le(bytes, 54), 0x00112233u);
         EXPECT_EQ(le(bytes, 58), 0x00AABBCCu);
         const Decoded decoded = decode(bytes);
@@ -203,10 +204,11 @@ TEST(MonoBmp, PicturesTooLargeForTheFieldsAreRefusedBeforeAnyRowIsRead) {
     huge.height = 99999; // about 10 GB of rows; none are there to be read
     huge.stride = std::size_t(huge.width) / 8;
     bool called = false;
-    EXPECT_FALSE(writeMonoBmp(huge, 0, 0, [&called](const std::uint8_t*, std::size_t) {
-        called = true;
-        return true;
-    }));
+    EXPECT_FALSE(writeMonoBmp(huge, PaletteColour{0}, PaletteColour{0},
+                              [&called](const std::uint8_t*, std::size_t) {
+                                  called = true;
+                                  return true;
+                              }));
     EXPECT_FALSE(called);
 }
 
@@ -216,10 +218,10 @@ TEST(PackTwoColours, GivesTheSecondColourAsForeground) {
     surface.setPixel(10, 0, fore);
     surface.setPixel(0, 2, fore);
     gdi::MonoBitmap bitmap;
-    std::uint32_t paletteBack = 0, paletteFore = 0;
+    PaletteColour paletteBack, paletteFore;
     ASSERT_TRUE(packTwoColourSurface(surface, {}, bitmap, paletteBack, paletteFore));
-    EXPECT_EQ(paletteBack, 0x00EEFFC0u);
-    EXPECT_EQ(paletteFore, 0x00302010u);
+    EXPECT_EQ(paletteBack, PaletteColour{0x00EEFFC0});
+    EXPECT_EQ(paletteFore, PaletteColour{0x00302010});
     for (std::int32_t y = 0; y < 3; ++y) {
         for (std::int32_t x = 0; x < 11; ++x) {
             EXPECT_EQ(bitmap.pixel(x, y), surface.pixel(x, y) == fore) << x << ", " << y;

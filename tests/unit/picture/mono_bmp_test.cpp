@@ -87,8 +87,8 @@ TEST_F(MonoBmpTest, TakesBothPaletteColours) {
     MonoPicture picture;
     ASSERT_EQ(loadMonoBmp(convert("   16   1 Bit Image Data", "\x80\x01"), picture),
               LoadResult::Loaded);
-    EXPECT_EQ(picture.backColour, 0x00123456u);
-    EXPECT_EQ(picture.foreColour, 0x00ABCDEFu);
+    EXPECT_EQ(picture.backColour, PaletteColour{0x00123456});
+    EXPECT_EQ(picture.foreColour, PaletteColour{0x00ABCDEF});
     EXPECT_TRUE(picture.bitmap.pixel(0, 0));
     EXPECT_FALSE(picture.bitmap.pixel(1, 0));
     EXPECT_TRUE(picture.bitmap.pixel(15, 0));
@@ -128,9 +128,9 @@ TEST_F(MonoBmpTest, RefusesWhatIsNotAnUncompressedOneBitPicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MonoPicture picture;
-        picture.backColour = 7;
+        picture.backColour = PaletteColour{7};
         EXPECT_EQ(loadMonoBmp(corrupt(path, c.at, c.byte), picture), LoadResult::Malformed);
-        EXPECT_EQ(picture.backColour, 7u); // left as it was
+        EXPECT_EQ(picture.backColour, PaletteColour{7}); // left as it was
         EXPECT_TRUE(picture.bitmap.bits.empty());
     }
 }

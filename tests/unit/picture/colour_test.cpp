@@ -1,4 +1,4 @@
-#include "core/colour.h"
+#include "platform/picture/colour.h"
 
 #include <gtest/gtest.h>
 
