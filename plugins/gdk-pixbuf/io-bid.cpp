@@ -9,8 +9,10 @@
 
 #include "core/bid_header.h"
 #include "core/bid_rows.h"
+#include "core/row_bands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -39,8 +41,11 @@ void putPixel(guchar* at, Rgb colour) {
     at[2] = colour.blue;
 }
 
-// One load: the header is gathered first, then whole rows, each one written into the pixbuf
-// (or into the reducer) as soon as its last byte has come.
+// One load: the header is gathered first, then whole rows, each one kept (or taken into the
+// reducer) as soon as its last byte has come. The pixbuf is made only once the last row is in:
+// the data, not the header, decides what is allocated, since the loader is fed in pieces and
+// never knows the file's size. The rows are kept packed (or reduced, one byte a pixel), a
+// small fraction of the pixbuf, and let go band by band while it is filled.
 struct BidLoad {
     GdkPixbufModuleSizeFunc sizeFunc = nullptr;
     GdkPixbufModulePreparedFunc preparedFunc = nullptr;
@@ -49,7 +54,9 @@ struct BidLoad {
 
     std::vector<std::uint8_t> pending; // the header, then the row being gathered
     std::optional<tavo::BidLayout> layout;
+    tavo::PixelSize target;
     std::optional<tavo::RowReducer> reducer;
+    std::optional<tavo::RowBands> rows; // what the pixbuf is made of
     GdkPixbuf* pixbuf = nullptr;
     bool sizeOnly = false; // the program wanted the size alone
     std::int32_t rowsRead = 0;
@@ -82,52 +89,70 @@ bool startPicture(BidLoad& load, GError** error) {
             return true;
         }
     }
-    const tavo::PixelSize target{std::min(width, int(load.layout->width)),
-                                 std::min(height, int(load.layout->height))};
-    if (target.width < load.layout->width || target.height < load.layout->height) {
-        load.reducer.emplace(*load.layout, target);
-    }
-    load.pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8,
-                                 load.reducer ? target.width : load.layout->width,
-                                 load.reducer ? target.height : load.layout->height);
-    if (!load.pixbuf) {
-        fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "Not enough memory for the picture");
-        return false;
-    }
-    if (load.preparedFunc) {
-        load.preparedFunc(load.pixbuf, nullptr, load.userData);
+    load.target = {std::min(width, int(load.layout->width)),
+                   std::min(height, int(load.layout->height))};
+    if (load.target.width < load.layout->width || load.target.height < load.layout->height) {
+        load.reducer.emplace(*load.layout, load.target);
+        load.rows.emplace(std::size_t(load.target.width));
+    } else {
+        load.rows.emplace(load.layout->rowBytes);
     }
     return true;
 }
 
-void takeRow(BidLoad& load, const std::uint8_t* bits) {
-    guchar* pixels = gdk_pixbuf_get_pixels(load.pixbuf);
-    const std::size_t stride = std::size_t(gdk_pixbuf_get_rowstride(load.pixbuf));
-    const int width = gdk_pixbuf_get_width(load.pixbuf);
-    int done = -1;
-    if (load.reducer) {
-        const auto row = load.reducer->addRow(bits);
-        if (!row) {
-            return;
-        }
-        done = *row;
-        guchar* at = pixels + std::size_t(done) * stride;
-        for (const ReducedPixel pixel : load.reducer->row()) {
+void putRow(guchar* at, const std::uint8_t* kept, bool reduced, int width) {
+    for (int x = 0; x < width; ++x, at += 3) {
+        if (reduced) {
+            const auto pixel = ReducedPixel(kept[x]);
             putPixel(at, pixel == ReducedPixel::Back   ? kBack
                          : pixel == ReducedPixel::Fore ? kFore
                                                        : kBoth);
-            at += 3;
+        } else {
+            putPixel(at, (kept[x >> 3] >> (7 - (x & 7))) & 1 ? kFore : kBack);
         }
-    } else {
-        done = load.rowsRead;
-        guchar* at = pixels + std::size_t(done) * stride;
-        for (int x = 0; x < width; ++x, at += 3) {
-            putPixel(at, (bits[x >> 3] >> (7 - (x & 7))) & 1 ? kFore : kBack);
-        }
+    }
+}
+
+// Makes the pixbuf from the kept rows and hands it to the program, whole.
+bool finishPicture(BidLoad& load, GError** error) {
+    load.pixbuf =
+        gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, load.target.width, load.target.height);
+    if (!load.pixbuf) {
+        load.rows.reset();
+        fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "Not enough memory for the picture");
+        return false;
+    }
+    guchar* at = gdk_pixbuf_get_pixels(load.pixbuf);
+    const std::size_t stride = std::size_t(gdk_pixbuf_get_rowstride(load.pixbuf));
+    const bool reduced = load.reducer.has_value();
+    load.rows->drain([&](const std::uint8_t* kept) {
+        putRow(at, kept, reduced, load.target.width);
+        at += stride;
+    });
+    if (load.preparedFunc) {
+        load.preparedFunc(load.pixbuf, nullptr, load.userData);
     }
     if (load.updatedFunc) {
-        load.updatedFunc(load.pixbuf, 0, done, width, 1, load.userData);
+        load.updatedFunc(load.pixbuf, 0, 0, load.target.width, load.target.height, load.userData);
     }
+    return true;
+}
+
+// Takes the next source row; false (with the error) when the picture it completes cannot be
+// made.
+bool takeRow(BidLoad& load, const std::uint8_t* bits, GError** error) {
+    if (load.reducer) {
+        if (load.reducer->addRow(bits)) {
+            const auto& row = load.reducer->row();
+            std::uint8_t* kept = load.rows->addRow();
+            for (const ReducedPixel pixel : row) {
+                *kept++ = std::uint8_t(pixel);
+            }
+        }
+    } else {
+        std::memcpy(load.rows->addRow(), bits, load.layout->rowBytes);
+    }
+    return ++load.rowsRead < load.layout->height || finishPicture(load, error);
 }
 
 gpointer beginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc preparedFunc,
@@ -157,8 +182,9 @@ gboolean loadIncrement(gpointer context, const guchar* data, guint size, GError*
             }
             // Whole rows straight from the data, the rest gathered.
             if (load.layout && load.pending.empty() && size >= wanted) {
-                takeRow(load, data);
-                ++load.rowsRead;
+                if (!takeRow(load, data, error)) {
+                    return FALSE;
+                }
                 data += wanted;
                 size -= guint(wanted);
                 continue;
@@ -176,8 +202,9 @@ gboolean loadIncrement(gpointer context, const guchar* data, guint size, GError*
                 }
                 continue;
             }
-            takeRow(load, load.pending.data());
-            ++load.rowsRead;
+            if (!takeRow(load, load.pending.data(), error)) {
+                return FALSE;
+            }
             load.pending.clear();
         }
     } catch (const std::bad_alloc&) {
@@ -189,14 +216,15 @@ gboolean loadIncrement(gpointer context, const guchar* data, guint size, GError*
 
 gboolean stopLoad(gpointer context, GError** error) {
     std::unique_ptr<BidLoad> load(static_cast<BidLoad*>(context));
-    if (load->sizeOnly) {
+    if (load->sizeOnly || load->pixbuf) {
         return TRUE;
     }
     if (!load->layout || load->rowsRead < load->layout->height) {
         fail(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "The BID picture is cut short");
-        return FALSE;
+    } else {
+        fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "Not enough memory for the picture");
     }
-    return TRUE;
+    return FALSE;
 }
 
 } // namespace

@@ -1,10 +1,25 @@
 /* Loads a picture through GdkPixbuf, as GTK programs do, and writes its pixels to standard
  * output as a binary PPM. With a size, the picture is loaded to fit a square of that side.
+ * The peak of address space the process took goes to standard error as "peak N kB".
  *   pixbuf_load FILE [SIZE] */
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+static void reportPeak(void) {
+    FILE* status = fopen("/proc/self/status", "r");
+    char line[256];
+    while (status && fgets(line, sizeof line, status)) {
+        if (strncmp(line, "VmPeak:", 7) == 0) {
+            fprintf(stderr, "peak %ld kB\n", atol(line + 7));
+        }
+    }
+    if (status) {
+        fclose(status);
+    }
+}
 
 int main(int argc, char* argv[]) {
     if (argc != 2 && argc != 3) {
@@ -15,6 +30,7 @@ int main(int argc, char* argv[]) {
     GdkPixbuf* pixbuf =
         argc == 3 ? gdk_pixbuf_new_from_file_at_size(argv[1], atoi(argv[2]), atoi(argv[2]), &error)
                   : gdk_pixbuf_new_from_file(argv[1], &error);
+    reportPeak();
     if (!pixbuf) {
         fprintf(stderr, "pixbuf_load: %s\n", error ? error->message : "no picture");
         return 1;

@@ -52,6 +52,34 @@ def run(args, env=None):
     return subprocess.run(args, capture_output=True, env=env)
 
 
+def peak_kb(done):
+    """The peak address space pixbuf_load reports, in kB."""
+    lines = [l for l in done.stderr.decode().splitlines() if l.startswith("peak ")]
+    return int(lines[0].split()[1]) if lines else None
+
+
+def claims_largest(folder, env):
+    """A 40-byte file whose header claims the largest picture, under a 256 MB address-space
+    limit: refused as cut short, at (whole or reduced) no more cost than a tiny picture."""
+    if "asan" in os.environ.get("LD_PRELOAD", ""):
+        print("skipped - the sanitizer reserves more address space than any limit allows")
+        return
+    claim = os.path.join(folder, "claim.bid")
+    write(claim, bid(99999, 9999, b"\0" * 8))
+    tiny = os.path.join(folder, "tiny.bid")
+    write(tiny, bid(8, 1))
+    limited = ["prlimit", "--as=%d" % (256 << 20), PIXBUF_LOAD]
+    for size in ([], ["128"]):
+        baseline = peak_kb(run(limited + [tiny] + size, env))
+        done = run(limited + [claim] + size, env)
+        peak = peak_kb(done)
+        check("GdkPixbuf refuses a 40-byte file claiming 99999 x 9999%s as cut short, taking "
+              "%s kB beside %s kB for 8 x 1 (%s)"
+              % (" at 128" if size else "", peak, baseline, done.stderr.decode().strip()),
+              done.returncode == 1 and b"cut short" in done.stderr and baseline and peak and
+              peak < baseline + 16 * 1024)
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="tavo-thumbnails-")
     # GdkPixbuf's own loaders (PNG is built in) with ours, in a cache of this test's own.
@@ -162,6 +190,7 @@ def main():
               open(kept, "rb").read() == b"earlier")
         done = run([PIXBUF_LOAD, os.path.join(folder, name)], env)
         check("GdkPixbuf refuses %s" % name, done.returncode == 1 and not done.stdout)
+    claims_largest(folder, env)
     for args in ([], ["-s"], ["-s", "0", small, "o.png"], ["-x", small, "o.png"], [small]):
         check("bidthumbnail %s is a usage error" % " ".join(args),
               run([BIDTHUMBNAIL] + args).returncode == 64)
