@@ -33,16 +33,17 @@ PaletteColour colourOr(const std::string& text, PaletteColour fallback) {
 }
 
 // Cuts one direction of the window to the screen, which runs from areaStart for areaSize. A
-// window that would not show whole along it (no size left, starting before the screen or past
-// its end, or larger than the screen once cut) takes the first-run placement along it, so that
-// its frame can always be reached.
-void fitToScreen(int& start, int& size, int areaStart, int areaSize) {
+// window that would not show whole along it (starting before the screen or past its end, or
+// larger than the screen once cut) or that the cut leaves shorter than smallest takes the
+// first-run placement along it, so that its frame and menu can always be reached.
+void fitToScreen(int& start, int& size, int areaStart, int areaSize, int smallest) {
     const long long areaEnd = (long long)areaStart + areaSize;
     long long length = size;
     if (length + start > areaEnd) {
         length = areaEnd - start;
     }
-    if (length <= 0 || start < areaStart || start >= areaEnd || length > areaSize) {
+    if (length <= 0 || length < smallest || start < areaStart || start >= areaEnd ||
+        length > areaSize) {
         start = areaStart + kPlacementMargin;
         length = (long long)areaSize - kPlacementMargin;
     }
@@ -75,7 +76,7 @@ std::optional<int> settingNumber(const std::string& text) {
 }
 
 WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwips screen,
-                                       SharedValues& values) {
+                                       SmallestWindow smallest, SharedValues& values) {
     values.PaletteBackColor = kDefaultBackColor;
     values.PaletteForeColor = kDefaultForeColor;
     WindowPlacement placement{screen.top + kPlacementMargin, screen.left + kPlacementMargin,
@@ -97,8 +98,8 @@ WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwi
         write(settings, "LEFT", (long long)placement.left + kPlacementMargin);
         write(settings, "HEIGHT", (long long)placement.height + kPlacementMargin);
         write(settings, "WIDTH", (long long)placement.width + kPlacementMargin);
-        fitToScreen(placement.top, placement.height, screen.top, screen.height);
-        fitToScreen(placement.left, placement.width, screen.left, screen.width);
+        fitToScreen(placement.top, placement.height, screen.top, screen.height, smallest.height);
+        fitToScreen(placement.left, placement.width, screen.left, screen.width, smallest.width);
     }
 
     values.DrawBackColor = toScreen(values.PaletteBackColor);

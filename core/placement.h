@@ -36,6 +36,13 @@ struct ScreenTwips {
     int height = 0;
 };
 
+// The smallest outer size in which the window can still be used, in twips: its frame and menu
+// bar, wide enough for the menu bar's captions.
+struct SmallestWindow {
+    int width = 0;
+    int height = 0;
+};
+
 // The distance from the screen's top and left edges the window keeps when nothing is restored;
 // also what start-up adds to the stored placement while the program runs.
 inline constexpr int kPlacementMargin = 320;
@@ -45,12 +52,13 @@ inline constexpr int kPlacementMargin = 320;
 // window to the screen; without a stored height the window keeps kPlacementMargin from the
 // top-left and is as much short of the screen's size. Values that are not whole numbers, and
 // colours outside 0..0xFFFFFF, count as absent: their defaults are used. A window that would
-// start off the screen along one direction, or be larger than the screen along it even after
-// the cut, takes the first-run placement along it.
+// start off the screen along one direction, be larger than the screen along it even after the
+// cut, or be left shorter than the smallest usable window by the cut, takes the first-run
+// placement along it.
 // The drawing colours become the screen-order forms of the palette colours, so the work
 // surface shows the picture's own colours.
 WindowPlacement restoreStartUpSettings(const SettingsAccess& settings, ScreenTwips screen,
-                                       SharedValues& values);
+                                       SmallestWindow smallest, SharedValues& values);
 
 // Exit: stores TOP, LEFT, HEIGHT and WIDTH, in this order.
 void savePlacement(const SettingsAccess& settings, const WindowPlacement& placement);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,6 +33,15 @@ QMargins guessedFrame(const QWidget& topLevel) {
     const auto& same = hasFixedSize(topLevel) ? g_frames.fixed : g_frames.sizable;
     const auto& other = hasFixedSize(topLevel) ? g_frames.sizable : g_frames.fixed;
     return same.value_or(other.value_or(QMargins()));
+}
+
+// Before any window has been framed: a title bar and a border as the style draws them for a
+// window inside a window, which is what a desktop's frame is like.
+QMargins estimatedFrame(const QWidget& topLevel) {
+    const QStyle* style = topLevel.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &topLevel);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &topLevel);
+    return {border, title + border, border, border};
 }
 
 void rememberFrame(const QWidget& topLevel, const QMargins& frame) {
@@ -240,6 +250,16 @@ OuterPlacement& placementOf(QWidget& topLevel) {
 }
 
 } // namespace
+
+QMargins expectedFrame(const QWidget& topLevel) {
+    if (frameIsKnown(topLevel)) {
+        return reportedFrame(topLevel);
+    }
+    if (g_frames.sizable || g_frames.fixed) {
+        return guessedFrame(topLevel);
+    }
+    return estimatedFrame(topLevel);
+}
 
 TwipsRect outerGeometry(const QWidget& topLevel) {
     if (const OuterPlacement* pending = OuterPlacement::of(topLevel)) {

@@ -2,6 +2,8 @@
 
 #include "platform/window/twips.h"
 
+#include <QMargins>
+
 class QWidget;
 
 namespace tavo::window {
@@ -13,6 +15,11 @@ namespace tavo::window {
 // is known (the window not yet shown, or shown but not yet framed) the rectangle last asked for
 // through the functions below; where no window manager draws a frame, the window's own.
 TwipsRect outerGeometry(const QWidget& topLevel);
+
+// The frame the window manager puts around the window, in pixels: the one it reports once it
+// has framed the window; until then the one of the windows framed before, and before any, an
+// estimate from the style's title bar and border. None where no window manager draws frames.
+QMargins expectedFrame(const QWidget& topLevel);
 
 // Places the window so that its outer rectangle is twips. The window manager reports the
 // frame only once the window is mapped, so until then the frame is guessed from the windows

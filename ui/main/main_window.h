@@ -23,6 +23,8 @@ class QPushButton;
 
 namespace tavo {
 
+struct SmallestWindow;
+
 class ClientArea;
 class MonoPictureWidget;
 class PictureScrollBar;
@@ -74,6 +76,7 @@ public:
     // Start-up: the placement and colours from the profile (the placement grown by 320 twips
     // is stored for the time the program runs).
     void restoreWindowSettings();
+    SmallestWindow smallestUsableWindow() const;
     // The menu item End: deletes the temporary picture, stores the placement, ends the program.
     void exitByMenu();
     // The end of a run (temporary picture deleted, placement stored) unless it has been done:

@@ -18,6 +18,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -39,10 +41,25 @@ void MainWindow::openCommand() {
     showStandardView();
 }
 
+// The frame and the menu bar, wide enough for the menu bar's four captions (the pattern menu
+// is hidden until edit mode), in twips.
+SmallestWindow MainWindow::smallestUsableWindow() const {
+    const QMenuBar& bar = *menuBar();
+    QSize client = bar.sizeHint();
+    QAction* pattern = m_menu.MNUPTN->menuAction();
+    if (pattern->isVisible()) {
+        client.rwidth() -= bar.actionGeometry(pattern).width();
+    }
+    const QSize outer = client.grownBy(window::expectedFrame(*this));
+    return {window::pixelsToTwipsX(*this, outer.width()),
+            window::pixelsToTwipsY(*this, outer.height())};
+}
+
 void MainWindow::restoreWindowSettings() {
     const window::TwipsRect screen = window::workAreaTwips(this);
     const WindowPlacement placement = restoreStartUpSettings(
-        profileSettings(), {screen.left, screen.top, screen.width, screen.height}, m_values);
+        profileSettings(), {screen.left, screen.top, screen.width, screen.height},
+        smallestUsableWindow(), m_values);
     window::setOuterGeometry(*this,
                              {placement.left, placement.top, placement.width, placement.height});
     m_bufferPic->setBackColour(m_values.DrawBackColor);

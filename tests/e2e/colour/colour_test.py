@@ -10,7 +10,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
-from desktop import check, results, summary, wait_for, wait_for_screen, window_titled
+from desktop import (check, client_rectangle, frame_extents, outer_rectangle, results, summary,
+                     wait_for, wait_for_screen, window_titled)
 
 TAVO = sys.argv[1]
 TWIPS = 15  # twips a pixel at 96 DPI
@@ -43,39 +44,6 @@ def bid_picture(path, width, height, foreground):
             rows.append(bits)
     with open(path, "wb") as out:
         out.write(header + bytes(rows))
-
-
-def frame_extents(window_id):
-    """(left, right, top, bottom) of the frame the window manager put around the window."""
-    out = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
-                         capture_output=True, text=True).stdout
-    if "=" not in out:
-        return None
-    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
-
-
-def client_rectangle(window_id):
-    """The client window's rectangle on the screen. (xdotool's geometry counts the frame's
-    offset twice for a framed window, so xwininfo is asked.)"""
-    done = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True)
-    if done.returncode != 0:
-        return None
-    info = dict((k.strip(), v.strip()) for k, v in
-                (line.split(":", 1) for line in done.stdout.splitlines() if ":" in line))
-    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
-                                          "Width", "Height"))
-
-
-def outer_rectangle(window_id):
-    """The window's outer rectangle, frame included, once the window manager has framed it."""
-    def framed():
-        extents, client = frame_extents(window_id), client_rectangle(window_id)
-        if not extents or not client or extents == (0, 0, 0, 0):
-            return None
-        left, right, top, bottom = extents
-        x, y, width, height = client
-        return (x - left, y - top, width + left + right, height + top + bottom)
-    return wait_for(framed)
 
 
 def screen_size():

@@ -182,3 +182,37 @@ class Program:
         if self.running():
             self.proc.kill()
             self.proc.wait()
+
+
+def frame_extents(window_id):
+    """(left, right, top, bottom) of the frame the window manager put around the window, or
+    None until it reports one."""
+    out = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
+                         capture_output=True, text=True).stdout
+    if "=" not in out:
+        return None
+    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+
+def client_rectangle(window_id):
+    """The client window's rectangle on the screen (x, y, width, height). (xdotool's geometry
+    counts the frame's offset twice for a framed window, so xwininfo is asked.)"""
+    done = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True)
+    if done.returncode != 0:
+        return None
+    info = dict((k.strip(), v.strip()) for k, v in
+                (line.split(":", 1) for line in done.stdout.splitlines() if ":" in line))
+    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                          "Width", "Height"))
+
+
+def outer_rectangle(window_id, timeout=DEADLINE):
+    """The window's outer rectangle, frame included, once the window manager has framed it."""
+    def framed():
+        extents, client = frame_extents(window_id), client_rectangle(window_id)
+        if not extents or not client or extents == (0, 0, 0, 0):
+            return None
+        left, right, top, bottom = extents
+        x, y, width, height = client
+        return (x - left, y - top, width + left + right, height + top + bottom)
+    return wait_for(framed, timeout)

@@ -21,8 +21,8 @@ namespace {
 class PlacementTest : public test::ProfileTest {
 protected:
     SharedValues values;
-    WindowPlacement restore(ScreenTwips screen = kScreen) {
-        return restoreStartUpSettings(profileSettings(), screen, values);
+    WindowPlacement restore(ScreenTwips screen = kScreen, SmallestWindow smallest = {}) {
+        return restoreStartUpSettings(profileSettings(), screen, smallest, values);
     }
     std::string stored(const char* key) { return ReadSetting("TAVO", key); }
 };
@@ -100,6 +100,31 @@ TEST_F(PlacementTest, TheScreenIsTheWorkAreaLeftByThePanels) {
     for (const Case& c : cases) {
         writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
         EXPECT_EQ(restore(area), c.expected) << c.profile;
+    }
+}
+
+// What the cut leaves must still hold the frame and the menu bar; the first run's placement
+// is taken along an axis that would be shorter.
+TEST_F(PlacementTest, AnAxisCutShorterThanTheSmallestUsableWindowTakesTheFirstRunPlacement) {
+    const ScreenTwips screen{0, 0, 19200, 15360}; // 1280 x 1024 pixels
+    const SmallestWindow smallest{4500, 600};
+    struct Case {
+        const char* profile;
+        WindowPlacement expected;
+    };
+    const Case cases[] = {
+        // The corner one pixel inside the screen: one pixel left along both directions.
+        {"TOP=15345\nLEFT=19185\nHEIGHT=600\nWIDTH=600", {320, 320, 15040, 18880}},
+        // Too small a window wherever it lies; the height alone, then the width alone.
+        {"TOP=1000\nLEFT=1000\nHEIGHT=15\nWIDTH=15", {320, 320, 15040, 18880}},
+        {"TOP=1000\nLEFT=1000\nHEIGHT=599\nWIDTH=4500", {320, 1000, 15040, 4500}},
+        {"TOP=14760\nLEFT=14701\nHEIGHT=900\nWIDTH=9000", {14760, 320, 600, 18880}},
+        // Exactly the smallest usable window stays.
+        {"TOP=1000\nLEFT=1000\nHEIGHT=600\nWIDTH=4500", {1000, 1000, 600, 4500}},
+    };
+    for (const Case& c : cases) {
+        writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
+        EXPECT_EQ(restore(screen, smallest), c.expected) << c.profile;
     }
 }
 
