@@ -1,6 +1,7 @@
 #include "platform/posix/start_times.h"
 #include "platform/window/fonts.h"
 #include "platform/window/menu_style.h"
+#include "platform/window/qt_texts.h"
 #include "platform/window/termination_signals.h"
 #include "ui/main/command_line.h"
 #include "ui/main/main_window.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[]) {
         return kUsageError;
     }
     QApplication::setApplicationName(QStringLiteral("TAVO"));
+    tavo::window::installQtJapaneseTexts();
     tavo::window::installFontSubstitutions();
     QApplication::setStyle(new tavo::window::MenuCheckStyle);
 

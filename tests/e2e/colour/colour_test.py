@@ -180,6 +180,12 @@ def colour_window(main, tmp):
     check("the picture is shown in the new colours", shown is not None)
 
 
+def qt_japanese_texts_read(pid):
+    """Whether the process holds Qt's Japanese translations (Qt maps the file it reads)."""
+    with open("/proc/%d/maps" % pid) as maps:
+        return any(line.rstrip().endswith("/qtbase_ja.qm") for line in maps)
+
+
 def about_window(main):
     keys(main[0], "alt+h", "Down", "Return")
     about = window_titled(lambda t: t == "ＴＡＶＯについて")
@@ -231,12 +237,16 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         picture = os.path.join(tmp, "half.bid")
         bid_picture(picture, 64, 32, lambda x, y: x < 32)
-        env = dict(os.environ, TMP=tmp)
-        env.pop("TEMP", None)
+        # An English locale: Qt's own texts are Japanese all the same.
+        env = dict(os.environ, TMP=tmp, LANG="C.UTF-8")
+        for name in ("TEMP", "LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            env.pop(name, None)
         prog = desktop.Program([TAVO, picture], env)
         try:
             main_window = window_titled(lambda t: t.startswith("TAVO - "))
             if check("the picture opens", main_window is not None):
+                check("under LANG=C.UTF-8 it has read Qt's Japanese texts",
+                      qt_japanese_texts_read(prog.proc.pid))
                 colour_window(main_window, tmp)
                 about_window(main_window)
                 help_viewer(main_window, prog)

@@ -4,6 +4,7 @@
 #include "platform/window/menu_style.h"
 #include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
+#include "platform/window/qt_texts.h"
 #include "platform/window/twips.h"
 #include "tests/support/message_answer.h"
 
@@ -13,6 +14,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QStyleFactory>
@@ -66,6 +68,23 @@ TEST(PlatformWindow, QuestionsAnswerOkOrCancel) {
     EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
     answerNextMessage(QMessageBox::Cancel);
     EXPECT_FALSE(window::askOkCancel(nullptr, QStringLiteral("x"), QStringLiteral("TAVO")));
+}
+
+// Whatever the locale the tests run under: Qt's own texts come out Japanese.
+TEST(PlatformWindow, QtsOwnTextsAreJapanese) {
+    ASSERT_TRUE(window::installQtJapaneseTexts());
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("BMP保存"), QStringLiteral("A.BMP"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    EXPECT_EQ(texts, (QStringList{"元に戻す(&U)", "やり直す(&R)", "", "切り取り(&T)", "コピー(&C)",
+                                  "貼り付け(&P)", "削除", "", "すべてを選択"}));
 }
 
 TEST(PlatformWindow, MessagesCarryTheTitleTheyAreGiven) {
