@@ -47,6 +47,10 @@ bool show(const QString& helpFile, const QString& topic) {
         reportMissingFile(shown, helpFile);
         return false;
     }
+    // The file is there now: what was said of it before no longer holds.
+    for (QMessageBox* said : shown.findChildren<QMessageBox*>(QStringLiteral("HelpMissingFile"))) {
+        said->close();
+    }
     shown.showTopic(topic);
     shown.show();
     shown.raise();

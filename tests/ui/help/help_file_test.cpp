@@ -80,6 +80,10 @@ TEST(HelpBook, TheShippedFileHasEveryTopicAndNoDeadLink) {
         EXPECT_TRUE(book.hasTopic(target.mid(1))) << target.toStdString();
     }
     EXPECT_GT(links, 10);
+    // Japanese punctuation follows its text directly, also after a closing parenthesis.
+    static const QRegularExpression strayBlank(QStringLiteral("\\s[。、]"));
+    const QRegularExpressionMatch stray = strayBlank.match(html);
+    EXPECT_FALSE(stray.hasMatch()) << html.mid(stray.capturedStart() - 30, 40).toStdString();
 }
 
 } // namespace

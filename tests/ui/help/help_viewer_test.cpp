@@ -112,9 +112,15 @@ TEST_F(HelpViewerTest, AMissingOrEmptyFileIsTheViewersOwnMessage) {
         box->close();
         QApplication::processEvents();
     }
-    // A good file afterwards is shown as usual.
+    // A good file afterwards is shown as usual, and a message still open about the file
+    // closes with it.
+    EXPECT_FALSE(WinHelp(nullptr, missing, HelpCommand::Index, 0));
+    ASSERT_NE(missingFileMessage(), nullptr);
     EXPECT_TRUE(WinHelp(nullptr, file, HelpCommand::Context, 4000));
     EXPECT_EQ(viewer()->currentTopic(), QStringLiteral("4000"));
+    EXPECT_TRUE(viewer()->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(missingFileMessage(), nullptr);
 }
 
 } // namespace
