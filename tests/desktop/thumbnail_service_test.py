@@ -7,6 +7,7 @@ through the installed GdkPixbuf loader (tumbler loads the picture itself, fittin
 pixels while the rows arrive). Each thumbnail in the private cache is compared pixel for pixel
 with the reduction worked out here.
     thumbnail_service_test.py BUILD-DIR GDK-PIXBUF-QUERY-LOADERS"""
+import glob
 import hashlib
 import os
 import random
@@ -23,7 +24,7 @@ import desktop  # noqa: E402
 from desktop import check  # noqa: E402
 
 BUILD, QUERY_LOADERS = sys.argv[1:3]
-TUMBLERD = "/usr/lib/x86_64-linux-gnu/tumbler-1/tumblerd"
+TUMBLERD = (glob.glob("/usr/lib/*/tumbler-1/tumblerd") + ["tumblerd not installed"])[0]
 SERVICE = "org.freedesktop.thumbnails.Thumbnailer1"
 WIDTH, HEIGHT = 400, 250  # fits 128 x 80
 
