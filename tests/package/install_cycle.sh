@@ -22,9 +22,10 @@ if [ "${1:-}" != --inside ]; then
         exit $skip
     fi
     unshare --mount true 2>/dev/null || { echo "skipped: no mount namespaces here"; exit $skip; }
-    # The debugging symbols package is of no use here.
+    # The debugging symbols package is of no use here. The build gives way to the tests
+    # that run beside it, some of which watch a window manager with deadlines.
     DEB_BUILD_OPTIONS=noautodbgsym TAVO_PACKAGE_WORK=$work/package JOBS=${JOBS:-8} \
-        "$source/scripts/package" "$work/dist" ||
+        nice -n 15 "$source/scripts/package" "$work/dist" ||
         exit 1
     exec unshare --mount --propagation private bash "$0" --inside "$work" "$sample" "$qt_reader" \
         "$pixbuf_reader"
