@@ -3,16 +3,18 @@
 # "apt-get install ./tavo_….deb", used by the desktop and by other programs with no environment
 # set, then removed and purged, after which the system holds exactly what it held before.
 #
-# Runs as root on a system where TAVO is not installed otherwise (else it is skipped), inside
-# a private mount namespace whose /usr, /etc and /var are overlays on the system's own: the
-# installed package is seen by this test alone, so the other tests, running at the same time
-# on the build tree, never meet an installed tavo or its plugins; and the overlays' upper
-# layers are exactly what the cycle changed.
+# Runs when TAVO_PACKAGE_TEST is set (scripts/test sets it: building the package takes a minute
+# or two, longer than the rest of the suite), as root, on a system where TAVO is not installed
+# otherwise; else it is skipped. It works inside a private mount namespace whose /usr, /etc and
+# /var are overlays on the system's own: the installed package is seen by this test alone, so
+# the other tests, running at the same time on the build tree, never meet an installed tavo or
+# its plugins; and the overlays' upper layers are exactly what the cycle changed.
 #   install_cycle.sh SOURCE-DIR WORK-DIR SAMPLE.bid QT-READER PIXBUF-READER
 set -u
 skip=77
 if [ "${1:-}" != --inside ]; then
     source=$1 work=$2 sample=$3 qt_reader=$4 pixbuf_reader=$5
+    [ -n "${TAVO_PACKAGE_TEST:-}" ] || { echo "skipped: TAVO_PACKAGE_TEST is not set"; exit $skip; }
     [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root"; exit $skip; }
     if dpkg-query -W -f='${Status}' tavo 2>/dev/null | grep -q installed ||
         [ -e /usr/bin/tavo ] || [ -e /usr/local/bin/tavo ] ||
