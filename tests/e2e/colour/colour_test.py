@@ -139,10 +139,6 @@ def colour_window(main, tmp):
                                               expected[1] + top + bottom))
     check("its centre lies at a third of the screen's width and half its height: %s" % (outer,),
           outer and centred_at_third(outer))
-    subprocess.run(["wmctrl", "-i", "-c", colours[0]], check=True)
-    check("the window manager cannot close it", stays_open("表示色変更"))
-    keeps_its_size("the colour window", colours[0])
-
     # BACK is selected: each preset box, clicked in its middle, colours the preview's
     # background (read inside its border, clear of the outlines).
     preview = (at_twips(2040) + 4, at_twips(1560) + 4)
@@ -158,6 +154,9 @@ def colour_window(main, tmp):
                 print("  COL%d_%d %s: the preview shows %s" % (
                     row, column + 1, colour, shot and shot.getpixel(preview)), flush=True)
     check("every one of the 39 presets is picked by a click in its middle", picked == 39)
+    subprocess.run(["wmctrl", "-i", "-c", colours[0]], check=True)
+    check("the window manager cannot close it", stays_open("表示色変更"))
+    keeps_its_size("the colour window", colours[0])
 
     # FORE, the red preset (row 2, column 1); BACK, the preset (192, 192, 255) (row 7, column 3).
     click(colours[0], at_twips(1080) + 10, at_twips(128))
@@ -217,6 +216,16 @@ def about_window(main):
     check("Enter does", desktop.no_window_titled(lambda t: t == "ＴＡＶＯについて"))
 
 
+def chooser(main):
+    desktop.key(main[0], "ctrl+o")
+    opened = window_titled(lambda t: t == "ファイルオープン")
+    if not check("Ctrl+O opens the chooser", opened is not None):
+        return
+    keeps_its_size("the chooser", opened[0])
+    desktop.key(opened[0], "Escape")
+    check("Esc closes it", desktop.no_window_titled(lambda t: t == "ファイルオープン"))
+
+
 def help_viewer(main, prog):
     desktop.key(main[0], "F1")
     check("F1 in the picture area shows the main window's topic",
@@ -249,6 +258,7 @@ def main():
                       qt_japanese_texts_read(prog.proc.pid))
                 colour_window(main_window, tmp)
                 about_window(main_window)
+                chooser(main_window)
                 help_viewer(main_window, prog)
             if results["failed"]:
                 prog.explain()
