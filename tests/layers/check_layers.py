@@ -4,7 +4,8 @@
 The layers are the folders the top-level CMakeLists.txt adds before tests/, from the ground up.
 Every include points down those layers, never up; the libraries without Qt include no Qt
 header; nothing in platform/ includes core/, ui/ or app/; every folder with code belongs to a
-layer; and the README's Layout list names the layers in the same order."""
+layer; and the README's Layout list names every folder with code (internals under detail/
+aside) and the layers in the same order as CMakeLists.txt."""
 import os
 import re
 import subprocess
@@ -27,12 +28,12 @@ def cmake_layers(text):
     return layers
 
 
-def readme_layers(text, layers):
-    """The layers the README's Layout section names, in the order it first names them."""
+def readme_folders(text):
+    """The folders the README's Layout section names, in the order it first names them."""
     section = re.search(r"^## Layout\n(.*?)(?=^## )", text, re.MULTILINE | re.DOTALL)
     named = []
     for token in re.findall(r"`([a-z][\w./-]*)/`", section.group(1) if section else ""):
-        if token in layers and token not in named:
+        if token not in named:
             named.append(token)
     return named
 
@@ -69,10 +70,15 @@ def main():
     layers = cmake_layers(open("CMakeLists.txt", encoding="utf-8").read())
     files = subprocess.check_output(["git", "ls-files", "*.cpp", "*.h"], text=True).split()
     faults = include_faults(files, layers)
+    named = readme_folders(open("README.md", encoding="utf-8").read())
     for folder in sorted({os.path.dirname(name) for name in files}):
-        if not (folder + "/").startswith(OUTSIDE) and layer_of(folder + "/", layers) is None:
+        if (folder + "/").startswith(OUTSIDE) or os.path.basename(folder) == "detail":
+            continue
+        if layer_of(folder + "/", layers) is None:
             faults.append(f"{folder}/: code in a folder that is no layer of CMakeLists.txt")
-    named = readme_layers(open("README.md", encoding="utf-8").read(), layers)
+        if folder not in named:
+            faults.append(f"{folder}/: code in a folder that the README's Layout list omits")
+    named = [folder for folder in named if folder in layers]
     if named != layers:
         faults.append("README.md: the Layout list names " + ", ".join(named) +
                       "; CMakeLists.txt adds " + ", ".join(layers))
