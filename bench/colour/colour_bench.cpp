@@ -5,8 +5,7 @@
 // usage: colour_bench [benchmark options]
 
 #include "bench/gdi/bench_main.h"
-#include "bench/gdi/document_page.h"
-#include "tests/support/temp_dir.h"
+#include "bench/support/shown_picture.h"
 #include "ui/colour/colour_window.h"
 #include "ui/main/main_window.h"
 
@@ -20,30 +19,12 @@
 namespace tavo::bench {
 namespace {
 
-constexpr int kLargestWidth = 99999 + 1; // a header's largest width, rounded up to 8
-constexpr int kLargestHeight = 9999;
-
 // A main window started up on the largest picture; kept for all the benchmarks.
-struct LargestPicture {
-    test::TempDir dir;
-    std::unique_ptr<MainWindow> window;
+std::unique_ptr<ShownPicture> shown;
 
-    LargestPicture() {
-        gdi::bench::writeBid(gdi::bench::documentPage(kLargestWidth, kLargestHeight, 300),
-                             dir.file("LARGEST.BID"));
-        ::setenv("TMP", dir.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-        window = std::make_unique<MainWindow>();
-        window->startUp(QString::fromStdString(dir.file("LARGEST.BID")));
-        QApplication::processEvents();
-    }
-};
-
-std::unique_ptr<LargestPicture> shown;
-
-LargestPicture& largest() {
+ShownPicture& largest() {
     if (!shown) {
-        shown = std::make_unique<LargestPicture>();
+        shown = std::make_unique<ShownPicture>(gdi::bench::largestPage());
     }
     return *shown;
 }
@@ -71,7 +52,7 @@ void colourOk(benchmark::State& state) {
         }
         swap = !swap;
         colours.findChild<QAbstractButton*>(QStringLiteral("Command1"))->click();
-        if (window.values().PictureWidth != kLargestWidth) {
+        if (window.values().PictureWidth != gdi::bench::kLargestWidth) {
             state.SkipWithError("the picture went");
             break;
         }

@@ -109,6 +109,10 @@ void takePagesArgument(int& argc, char** argv) {
     argc = kept;
 }
 
+MonoBitmap largestPage() {
+    return documentPage(kLargestWidth, kLargestHeight, 300);
+}
+
 const MonoBitmap& benchPage(std::int32_t dpi) {
     static std::map<std::int32_t, MonoBitmap> pages;
     auto found = pages.find(dpi);

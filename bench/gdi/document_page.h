@@ -21,6 +21,12 @@ MonoBitmap readPbm(const std::string& path);
 // header holds is written as 99999, which rounds up to the 100000 pixels of the rows.
 void writeBid(const MonoBitmap& page, const std::string& path);
 
+// The largest picture a header can describe, 99999 x 9999 (its width rounded up to 8), as a
+// document page at 300 dpi.
+inline constexpr std::int32_t kLargestWidth = 99999 + 1;
+inline constexpr std::int32_t kLargestHeight = 9999;
+MonoBitmap largestPage();
+
 // The A4 page of the benchmarks at 300 (2480 x 3508) or 1200 dpi (14032 x 9920): read from
 // DIR/page<dpi>.pbm when the program was started with --pages=DIR (so that another program
 // can measure the very same pixels), else made by documentPage.

@@ -5,11 +5,9 @@
 //   output_bench [--print-memory] [Google Benchmark arguments]
 // --print-memory prints the A4 1200 dpi page to a PDF file once and reports the process's peak
 // resident memory (run it alone: the peak of a process is its whole life's).
-#include "bench/gdi/document_page.h"
+#include "bench/support/shown_picture.h"
 #include "core/output_file.h"
 #include "platform/clipboard/png_encode.h"
-#include "tests/support/temp_dir.h"
-#include "ui/main/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,27 +29,11 @@ using namespace tavo;
 
 namespace {
 
-constexpr int kLargestWidth = 99999 + 1; // a header's largest width, rounded up to 8
-constexpr int kLargestHeight = 9999;
+using bench::ShownPicture;
 
-// A main window showing a BID file of the page; its temporary picture is the one-bit BMP.
-struct ShownPicture {
-    test::TempDir dir;
-    std::unique_ptr<MainWindow> window;
-
-    explicit ShownPicture(const gdi::MonoBitmap& page) {
-        gdi::bench::writeBid(page, dir.file("PAGE.BID"));
-        ::setenv("TMP", dir.path().c_str(), 1);
-        window = std::make_unique<MainWindow>();
-        window->resize(800, 600);
-        window->show();
-        window->startUp(QString::fromStdString(dir.file("PAGE.BID")));
-        QApplication::processEvents();
-    }
-};
-
+// A main window showing the largest picture; its temporary picture is the one-bit BMP.
 ShownPicture& largest() {
-    static ShownPicture shown(gdi::bench::documentPage(kLargestWidth, kLargestHeight, 300));
+    static ShownPicture shown(gdi::bench::largestPage(), QSize(800, 600));
     return shown;
 }
 
@@ -139,7 +121,7 @@ void confirmSoon() {
 int printMemory() {
     const gdi::MonoBitmap& page = gdi::bench::benchPage(1200);
     const double pixels = double(page.width) * page.height;
-    ShownPicture shown(page);
+    ShownPicture shown(page, QSize(800, 600));
     const double beforeKiB = peakResidentKiB();
     const std::string pdf = shown.dir.file("page.pdf");
     shown.window->setPrinterSource([pdf] {

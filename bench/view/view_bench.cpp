@@ -5,7 +5,7 @@
 // usage: view_bench [--pages=DIR] [benchmark options]   (DIR as for the gdi benchmarks)
 
 #include "bench/gdi/bench_main.h"
-#include "bench/gdi/document_page.h"
+#include "bench/support/shown_picture.h"
 #include "core/bid_convert.h"
 #include "tests/support/temp_dir.h"
 #include "ui/main/main_window.h"
@@ -26,8 +26,8 @@
 namespace tavo::bench {
 namespace {
 
-constexpr int kLargestWidth = 99999 + 1; // a header's largest width, rounded up to 8
-constexpr int kLargestHeight = 9999;
+using gdi::bench::kLargestHeight;
+using gdi::bench::kLargestWidth;
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 // The client area of a maximised window on a 1920 x 1080 screen.
@@ -48,8 +48,7 @@ std::shared_ptr<const picture::MonoPicture> pictureOf(gdi::MonoBitmap bitmap) {
 }
 
 const std::shared_ptr<const picture::MonoPicture>& largestPicture() {
-    static const auto picture =
-        pictureOf(gdi::bench::documentPage(kLargestWidth, kLargestHeight, 300));
+    static const auto picture = pictureOf(gdi::bench::largestPage());
     return picture;
 }
 
@@ -76,27 +75,6 @@ void paintView(benchmark::State& state,
     state.counters["picture_MiB"] = double(picture->bitmap.bits.size()) / (1 << 20);
 }
 
-// A main window started up on a BID file of the page, its client area at the given size.
-struct ShownPicture {
-    test::TempDir dir;
-    std::unique_ptr<MainWindow> window;
-
-    ShownPicture(const gdi::MonoBitmap& page, int clientWidth, int clientHeight) {
-        gdi::bench::writeBid(page, dir.file("PAGE.BID"));
-        ::setenv("TMP", dir.path().c_str(), 1);
-        window = std::make_unique<MainWindow>();
-        window->show();
-        resizeClient(clientWidth, clientHeight);
-        window->startUp(QString::fromStdString(dir.file("PAGE.BID")));
-        QApplication::processEvents();
-    }
-    void resizeClient(int width, int height) {
-        const QSize extra = window->size() - window->centralWidget()->size();
-        window->resize(QSize(width, height) + extra);
-        QApplication::processEvents();
-    }
-};
-
 const gdi::MonoBitmap& a4Page() {
     return a4Picture()->bitmap;
 }
@@ -114,7 +92,7 @@ void zoomPicture(benchmark::State& state, const gdi::MonoBitmap& (*page)(), floa
     const std::pair<const gdi::MonoBitmap*, int> key{&page(), clientWidth};
     if (!zoomWindow || zoomWindowKey != key) {
         zoomWindow.reset();
-        zoomWindow = std::make_unique<ShownPicture>(page(), clientWidth, clientHeight);
+        zoomWindow = std::make_unique<ShownPicture>(page(), QSize(clientWidth, clientHeight));
         zoomWindowKey = key;
     }
     for (auto _ : state) {
@@ -124,7 +102,7 @@ void zoomPicture(benchmark::State& state, const gdi::MonoBitmap& (*page)(), floa
 }
 
 void resizeAndPaintLargest(benchmark::State& state) {
-    ShownPicture shown(largestPicture()->bitmap, kClientWidth, kClientHeight);
+    ShownPicture shown(largestPicture()->bitmap, QSize(kClientWidth, kClientHeight));
     QImage target(kClientWidth, kClientHeight, QImage::Format_RGB32);
     bool smaller = false;
     for (auto _ : state) {
@@ -140,7 +118,7 @@ void standardViewOfLargest(benchmark::State& state) {
     test::TempDir dir;
     const std::string bid = dir.file("LARGEST.BID");
     {
-        const gdi::MonoBitmap page = gdi::bench::documentPage(kLargestWidth, kLargestHeight, 300);
+        const gdi::MonoBitmap page = gdi::bench::largestPage();
         gdi::bench::writeBid(page, bid);
     }
     ::setenv("TMP", dir.path().c_str(), 1);
@@ -172,7 +150,7 @@ void convertLargestAlone(benchmark::State& state) {
     values.TempFolder = dir.path() + "/";
     values.TempFileName = "~TV1.TMP";
     {
-        const gdi::MonoBitmap page = gdi::bench::documentPage(kLargestWidth, kLargestHeight, 300);
+        const gdi::MonoBitmap page = gdi::bench::largestPage();
         gdi::bench::writeBid(page, values.BidFileName);
     }
     for (auto _ : state) {

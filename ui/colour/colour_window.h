@@ -54,9 +54,11 @@ private:
     void sliderChanged(Group group);
     ScreenColour sliderColour(Group group) const;
 
-    void okCommand();     // Command1
-    void cancelCommand(); // Command2
-    void storeCommand();  // Command3
+    // The buttons Command1 to Command3: apply the colours and close, close without them,
+    // store them in the profile.
+    void okCommand();
+    void cancelCommand();
+    void storeCommand();
     bool applyToPicture();
 
     SharedValues& m_values;

@@ -3,9 +3,8 @@
 #include "ui/file/open_save_window.h"
 
 #include "core/texts.h"
+#include "platform/window/file_names.h"
 #include "platform/window/message_box.h"
-
-#include <QFile>
 
 #include <QPointer>
 
@@ -32,7 +31,7 @@ bool runChooser(QWidget* parent, SharedValues& values, const FileChooserHooks& h
 void showCannotSave(QWidget* parent, const std::string& path) {
     window::showMessage(parent,
                         QString::fromUtf8(texts::CannotSave) + QLatin1Char('\n') +
-                            QFile::decodeName(QByteArray::fromStdString(path)),
+                            window::fileNameText(path),
                         QString::fromUtf8(texts::ProgramTitle), window::MessageIcon::Exclamation);
 }
 

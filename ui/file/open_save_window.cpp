@@ -1,6 +1,7 @@
 #include "ui/file/open_save_window.h"
 
 #include "core/texts.h"
+#include "platform/window/file_names.h"
 #include "platform/window/frame_hints.h"
 #include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,18 +35,14 @@ struct TwipsRect {
     int x, y, width, height;
 };
 
-QString shownName(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
 std::string storedPath(const QVariant& data) {
     return data.toByteArray().toStdString();
 }
 
 QListWidgetItem* addPathItem(QListWidget* list, const QIcon& icon, int depth,
                              const std::string& label, const std::string& path) {
-    auto* item =
-        new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + shownName(label), list);
+    auto* item = new QListWidgetItem(
+        icon, QString(depth * 2, QLatin1Char(' ')) + window::fileNameText(label), list);
     item->setData(kRawPathRole, QByteArray::fromStdString(path));
     return item;
 }
@@ -73,7 +69,7 @@ OpenSaveWindow::OpenSaveWindow(SharedValues& values, FileChooserHooks hooks, Cho
 
     m_volumes = mountedVolumes();
     for (const Volume& volume : m_volumes) {
-        QString text = shownName(volume.root);
+        QString text = window::fileNameText(volume.root);
         if (!volume.label.isEmpty() && volume.label != text) {
             text += QStringLiteral(" [%1]").arg(volume.label);
         }
@@ -281,10 +277,10 @@ void OpenSaveWindow::showDirectoryList() {
 void OpenSaveWindow::showFileList() {
     const QSignalBlocker quiet(m_fileList);
     m_fileList->clear();
-    const std::string pattern = QFile::encodeName(m_pattern).toStdString();
+    const std::string pattern = window::fileNameBytes(m_pattern);
     for (const std::string& name : m_listing.files) {
         if (matchesFilePattern(name, pattern)) {
-            auto* item = new QListWidgetItem(shownName(name), m_fileList);
+            auto* item = new QListWidgetItem(window::fileNameText(name), m_fileList);
             item->setData(kRawPathRole, QByteArray::fromStdString(name));
         }
     }
@@ -311,7 +307,7 @@ std::string OpenSaveWindow::typedFileName() const {
     if (!m_pickedName.empty() && text == m_pickedText) {
         return m_pickedName;
     }
-    return QFile::encodeName(text).toStdString();
+    return window::fileNameBytes(text);
 }
 
 void OpenSaveWindow::confirm() {

@@ -1,6 +1,6 @@
 #include "ui/file/volumes.h"
 
-#include <QFile>
+#include "platform/window/file_names.h"
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -43,7 +43,7 @@ std::vector<Volume> mountedVolumes() {
         if (!storage.isValid() || !storage.isReady()) {
             continue;
         }
-        const std::string root = QFile::encodeName(storage.rootPath()).toStdString();
+        const std::string root = window::fileNameBytes(storage.rootPath());
         const QString label = storage.name();
         if (root == "/") {
             volumes.front().label = label;

@@ -102,10 +102,14 @@ public:
     const drawing::DrawingMachine& drawingMachine() const { return *m_drawing; }
 
     // --- output commands (main_window_output.cpp)
-    void saveCommand();        // BMPSAVE
-    void copyCommand();        // BIDCOPY
-    void printCommand();       // BIDPRT
-    void fitWindowToPicture(); // BIDPICSIZE
+    // BMPSAVE: saves the picture, its drawings or the selection as a BMP file.
+    void saveCommand();
+    // BIDCOPY: puts the same on the clipboard.
+    void copyCommand();
+    // BIDPRT: prints the picture the client area shows on the default printer.
+    void printCommand();
+    // BIDPICSIZE: sizes the window so that its client area is the picture.
+    void fitWindowToPicture();
     // Where printing goes: the system's default printer unless a source is set (tests print
     // to a file); a source that gives no printer means there is none.
     void setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source);
@@ -126,9 +130,10 @@ private:
     void connectViewing();
 
     // main_window_startup.cpp
-    // Caption, scroll ranges and Image1 for the freshly converted picture: converted, as the
-    // conversion kept it, or else the temporary picture read back; false (and no picture, the
-    // initial caption) when that cannot be loaded.
+    // Caption and Image1 for the freshly converted picture: converted, as the conversion kept
+    // it, or else the temporary picture read back; false (and no picture, the initial caption)
+    // when that cannot be loaded. Every caller shows the standard view next, which gives the
+    // bars their ranges for the new picture and scrolls back to its origin.
     bool presentPicture(std::shared_ptr<picture::MonoPicture> converted = nullptr);
 
     // main_window_file.cpp
@@ -141,6 +146,8 @@ private:
     int clientWidth() const;
     int clientHeight() const;
     void applyRangeRule(double contentWidth, double contentHeight);
+    // The range rule for content of that size, with both bars back at 0.
+    void scrollFromOrigin(double contentWidth, double contentHeight);
     void applyVisibilityRule(double contentWidth, double contentHeight);
     void applyCornerButtonRule();
     void moveSurfacesTo(int left, int top);
@@ -186,14 +193,15 @@ private:
     MainMenu m_menu;
 
     ClientArea* m_client = nullptr;
-    MonoPictureWidget* m_image1 = nullptr;              // Image1
-    QLabel* m_omake = nullptr;                          // OMAKE
-    ZoomSurface* m_tmpPic = nullptr;                    // TMPPIC
-    WorkSurface* m_bufferPic = nullptr;                 // BUFFERPIC
-    PictureScrollBar* m_hScroll1 = nullptr;             // HScroll1
-    PictureScrollBar* m_vScroll1 = nullptr;             // VScroll1
-    QPushButton* m_btnNul = nullptr;                    // BTNNUL
-    std::unique_ptr<drawing::DrawingMachine> m_drawing; // draws on BUFFERPIC
+    // The elements of the client area, named Image1, OMAKE … as their objectName says.
+    MonoPictureWidget* m_image1 = nullptr;  // the picture at natural size, the standard view
+    QLabel* m_omake = nullptr;              // the hidden 32 x 32 picture the corner button shows
+    ZoomSurface* m_tmpPic = nullptr;        // the zoomed picture; the selection's retained image
+    WorkSurface* m_bufferPic = nullptr;     // the work surface: zoom source, drawing, clipping
+    PictureScrollBar* m_hScroll1 = nullptr; // the horizontal scroll offset
+    PictureScrollBar* m_vScroll1 = nullptr; // the vertical scroll offset
+    QPushButton* m_btnNul = nullptr;        // the button in the corner where the bars meet
+    std::unique_ptr<drawing::DrawingMachine> m_drawing; // the mouse protocol and pen of BUFFERPIC
 
     gdi::Surface m_selection;         // TMPPIC's retained image after taking the selection
     std::string m_rememberedFileName; // BidFileName as the save command found it

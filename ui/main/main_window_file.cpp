@@ -5,6 +5,7 @@
 #include "core/placement.h"
 #include "core/texts.h"
 #include "platform/help/help_service.h"
+#include "platform/window/file_names.h"
 #include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -102,7 +102,7 @@ std::optional<std::string> MainWindow::droppedFile(const QMimeData* mime) const 
         return std::nullopt;
     }
     // Any file is taken, so that one that is not a BID file can be told as such.
-    std::string path = QFile::encodeName(urls.front().toLocalFile()).toStdString();
+    std::string path = window::fileNameBytes(urls.front().toLocalFile());
     if (lookUpPath(path) != PathKind::RegularFile) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include "platform/picture/bmp_write.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/print/widget_print.h"
+#include "platform/window/file_names.h"
 #include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
 #include "ui/file/file_chooser.h"
@@ -18,16 +19,11 @@
 #include "ui/main/work_surface.h"
 
 #include <QAction>
-#include <QFile>
 #include <QPrinter>
 
 namespace tavo {
 
 namespace {
-
-QString displayName(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 // A surface's palette keeps the picture's background and foreground in entries 0 and 1.
 std::vector<std::uint32_t> pictureColours(const picture::MonoPicture* shown) {
@@ -135,7 +131,8 @@ void MainWindow::saveCommand() {
     }
     m_values.SaveMode = "BMP";
     const std::string target = output::bmpTargetName(m_values.BidFileName);
-    if (!window::askOkCancel(this, displayName(target) + QString::fromUtf8(texts::SaveBmpPhrase),
+    if (!window::askOkCancel(this,
+                             window::fileNameText(target) + QString::fromUtf8(texts::SaveBmpPhrase),
                              QString::fromUtf8(texts::SaveBmpTitle))) {
         return;
     }
@@ -170,9 +167,10 @@ void MainWindow::printCommand() {
     if (m_values.BidFileName.empty()) {
         return;
     }
-    if (!window::askOkCancel(
-            this, displayName(m_values.BidFileName) + QString::fromUtf8(texts::PrintPhrase),
-            QString::fromUtf8(texts::PrintTitle))) {
+    if (!window::askOkCancel(this,
+                             window::fileNameText(m_values.BidFileName) +
+                                 QString::fromUtf8(texts::PrintPhrase),
+                             QString::fromUtf8(texts::PrintTitle))) {
         return;
     }
     std::unique_ptr<QPrinter> printer =

@@ -9,31 +9,19 @@
 #include "platform/picture/mono_bmp.h"
 #include "platform/posix/start_times.h"
 #include "platform/window/busy_cursor.h"
+#include "platform/window/file_names.h"
 #include "platform/window/message_box.h"
 #include "ui/main/command_line.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_scroll_bar.h"
 #include "ui/main/picture_widgets.h"
 
-#include <QFile>
-
 #include <memory>
 
 namespace tavo {
-namespace {
-
-std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString displayPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-} // namespace
 
 void MainWindow::startUp(const QString& argument) {
-    startUp(localPath(argument));
+    startUp(window::fileNameBytes(argument));
 }
 
 void MainWindow::startUp(const std::string& commandLine) {
@@ -103,12 +91,9 @@ ConvertOutcome MainWindow::convertAndPresent() {
 bool MainWindow::presentPicture(std::shared_ptr<picture::MonoPicture> converted) {
     // Put together piece by piece: a name may itself contain "%1".
     setWindowTitle(QString::fromUtf8(texts::PictureTitlePrefix) +
-                   displayPath(m_values.BidFileName) + QStringLiteral(" (") +
+                   window::fileNameText(m_values.BidFileName) + QStringLiteral(" (") +
                    QString::number(m_values.PictureWidth) + QStringLiteral(" x ") +
                    QString::number(m_values.PictureHeight) + QStringLiteral(")"));
-    applyRangeRule(m_values.PictureWidth, m_values.PictureHeight);
-    m_hScroll1->setValue(0);
-    m_vScroll1->setValue(0);
     if (converted && !converted->bitmap.empty()) {
         m_image1->setPicture(std::move(converted));
         return true;

@@ -57,6 +57,12 @@ void MainWindow::applyRangeRule(double contentWidth, double contentHeight) {
     m_vScroll1->setRuleMaximum(view::scrollMaximum(contentHeight, clientHeight()));
 }
 
+void MainWindow::scrollFromOrigin(double contentWidth, double contentHeight) {
+    applyRangeRule(contentWidth, contentHeight);
+    m_hScroll1->setValue(0);
+    m_vScroll1->setValue(0);
+}
+
 void MainWindow::applyVisibilityRule(double contentWidth, double contentHeight) {
     m_vScroll1->setVisible(view::barShown(contentHeight, clientHeight()));
     m_hScroll1->setVisible(view::barShown(contentWidth, clientWidth()));
@@ -122,9 +128,7 @@ void MainWindow::ZoomPicture(float zoom) {
     m_tmpPic->show();
     m_bufferPic->hide();
 
-    applyRangeRule(zoomedWidth, zoomedHeight);
-    m_hScroll1->setValue(0);
-    m_vScroll1->setValue(0);
+    scrollFromOrigin(zoomedWidth, zoomedHeight);
     applyVisibilityRule(zoomedWidth, zoomedHeight);
     applyCornerButtonRule();
     menu_state::zoomApplied(m_menu);
@@ -133,10 +137,8 @@ void MainWindow::ZoomPicture(float zoom) {
 void MainWindow::showStandardView() {
     const double width = m_values.PictureWidth;
     const double height = m_values.PictureHeight;
-    applyRangeRule(width, height);
+    scrollFromOrigin(width, height);
     // Image1 always shows its picture at natural size: there is no stretching to turn off.
-    m_hScroll1->setValue(0);
-    m_vScroll1->setValue(0);
     m_image1->move(0, 0);
     applyVisibilityRule(width, height);
     applyCornerButtonRule();
