@@ -11,16 +11,12 @@ import tempfile
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e", "support"))
+import desktop  # noqa: E402
+from desktop import check  # noqa: E402
+
 BIDTOBMP, BIDTHUMBNAIL, PIXBUF_LOAD, LOADER, QUERY_LOADERS, MIME_PACKAGE = sys.argv[1:7]
 SYSTEM_LOADERS = os.path.join(os.path.dirname(QUERY_LOADERS), "2.10.0", "loaders")
-failures = []
-
-
-def check(what, ok):
-    print(("ok - " if ok else "FAILED - ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 def bid(width, height, rows=None, seed=1):
@@ -196,8 +192,7 @@ def main():
               run([BIDTHUMBNAIL] + args).returncode == 64)
 
     subprocess.run(["rm", "-rf", folder])
-    print("%d failed" % len(failures))
-    return 1 if failures else 0
+    return desktop.summary()
 
 
 sys.exit(main())

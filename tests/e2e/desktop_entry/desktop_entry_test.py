@@ -10,16 +10,9 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import desktop  # noqa: E402
+from desktop import check  # noqa: E402
 
 BUILD = sys.argv[1]
-failures = []
-
-
-def check(what, ok):
-    print(("ok - " if ok else "FAILED - ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 def bid(width, height):
@@ -98,8 +91,7 @@ def main():
 
     os.chdir("/")
     subprocess.run(["rm", "-rf", scratch])
-    print("%d failed" % len(failures))
-    return 1 if failures else 0
+    return desktop.summary()
 
 
 sys.exit(main())
