@@ -12,6 +12,7 @@
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_scroll_bar.h"
 #include "ui/main/picture_widgets.h"
+#include "ui/main/program_icon.h"
 #include "ui/main/work_surface.h"
 
 #include <QAction>
@@ -63,7 +64,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     initTavoResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(texts::InitialTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/tavo/icon.xpm")));
+    setWindowIcon(programIcon());
     start_times::note("icon");
     window::setHelpContext(*this, kHelpContextWindow);
     createMenuBar();

@@ -18,6 +18,8 @@ import desktop
 from desktop import check, summary, wait_for, wait_for_geometry, wait_for_screen, window_titled
 
 TAVO, SAMPLE = sys.argv[1], sys.argv[2]
+ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources",
+                     "icons", "hicolor")
 BAR = 17  # the scroll bars' thickness, which the range rule counts in
 def start(args, tmp):
     env = dict(os.environ, TMP=tmp)
@@ -83,6 +85,12 @@ def picture_shown(tmp):
             return
         check("title names the file and the rounded size",
               main[1] == "TAVO - %s (504 x 300)" % SAMPLE)
+        icons = window_icons(main[0])
+        sizes = (16, 22, 24, 32, 48, 64, 128, 256)
+        check("the window offers its icon at every size (%s)" % sorted(icons),
+              sorted(icons) == [(n, n) for n in sizes])
+        check("each of 16 to 48 px as drawn for that size",
+              all(icon_drawn(icons, n) for n in (16, 22, 24, 32, 48)))
         temps = glob.glob(os.path.join(tmp, "~TV*.TMP"))
         check("one temporary picture in TMP", len(temps) == 1)
         if not temps:
@@ -122,6 +130,28 @@ def picture_shown(tmp):
               all(k in stored for k in ("TOP", "LEFT", "HEIGHT", "WIDTH")))
     finally:
         prog.kill()
+
+
+def window_icons(window_id):
+    """The icons the window offers the window manager (_NET_WM_ICON): size -> ARGB values."""
+    done = subprocess.run(["xprop", "-id", window_id, "-notype", "32c", "_NET_WM_ICON"],
+                          capture_output=True, text=True)
+    values = [int(v) for v in done.stdout.partition("=")[2].replace(",", " ").split()]
+    icons = {}
+    while len(values) >= 2:
+        width, height = values[0], values[1]
+        icons[(width, height)] = values[2:2 + width * height]
+        values = values[2 + width * height:]
+    return icons
+
+
+def icon_drawn(icons, size):
+    """Whether the window's icon of this size is the PNG drawn for it, pixel for pixel."""
+    drawn = Image.open(os.path.join(ICONS, "%dx%d" % (size, size), "tavo.png")).convert("RGBA")
+    offered = icons.get((size, size), [])
+    return len(offered) == size * size and all(
+        (argb >> 24) == a and (a == 0 or (argb & 0xFFFFFF) == (r << 16 | g << 8 | b))
+        for argb, (r, g, b, a) in zip(offered, drawn.getdata()))
 
 
 def start_times_reported(tmp):
