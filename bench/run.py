@@ -8,6 +8,7 @@ lists them in the order they run (naming some on the command line runs only thos
 group is a function and a line in GROUPS. The goals are the house plan's, in GOALS. The whole
 run, and every program it starts, is pinned to the cores in BENCH_CORES (default 2,3).
 """
+import glob
 import os
 import re
 import shutil
@@ -56,6 +57,11 @@ GOALS = {
     "start-up largest": Goal("<= 1.0 x (empty + convert)", 1.0),
     "fit": Goal("< 50 ms", below=50.0),
     "thumbnail": Goal("<= 2.0 x reading once", 2.0),
+    "tiff": Goal("<= 1.5 x bidtobmp", 1.5),
+    "tiff vs ImageMagick": Goal("<= 0.2 x ImageMagick", 0.2),
+    "pdf": Goal("<= 2.0 x bidtobmp", 2.0),
+    "pdf vs img2pdf": Goal("<= 0.33 x img2pdf", 0.33),
+    "formats memory": Goal("a few MiB beyond the libraries (< 8)", below=8.0),
     "scaling": Goal("no more than A4 300 (<= 1.0 x)", 1.0),
     "memory": Goal("follows the screen (<= 1.5 x A4 300 or < 16 MiB)", 1.5, or_below=16.0),
 }
@@ -475,6 +481,78 @@ def thumbnail(bench):
     os.remove(page_png)
 
 
+def archive_formats(bench):
+    """bidconvert on an archive of 400 A4 pages at 300 dpi (bench/pictures/make-archive), each
+    program given every page in one process: --to tiff (a file next to each page) against
+    bidtobmp on the same pages and ImageMagick (PBM to Group 4 TIFF: convert once a page, as a
+    shell loop runs it, and mogrify, one process for all); --to pdf (one file of 400 pages)
+    against bidtobmp and img2pdf on the PBM files. Every output is new (the earlier ones are
+    removed outside the time). Peak memory of each, and that of bidconvert doing nothing,
+    which is the shared libraries it loads (qpdf with its TLS library, libtiff, libstdc++)."""
+    archive = bench.picture("archive", "")
+    if not os.path.isdir(archive):
+        subprocess.run([os.path.join(os.path.dirname(__file__), "pictures", "make-archive"),
+                        archive], check=True)
+    bids = sorted(glob.glob(os.path.join(archive, "*", "*.bid")))
+    pbms = sorted(glob.glob(os.path.join(archive, "*", "*.pbm")))
+    bidtobmp = bench.program("tools", "bidtobmp")
+    bidconvert = bench.program("tools", "bidconvert", "bidconvert")
+    mogrified, pdf, peer_pdf = (bench.scratch(n) for n in ("mogrify", "all.pdf", "peer.pdf"))
+    os.makedirs(mogrified, exist_ok=True)
+
+    def fresh(command, *globs):
+        def run():
+            for pattern in globs:
+                for path in glob.glob(pattern):
+                    os.remove(path)
+            return timed_process(command)
+        return run
+
+    outputs = lambda ext: os.path.join(archive, "*", "*" + ext)
+    to_bmp = fresh([bidtobmp] + bids, outputs(".bmp"))
+    to_tiff = fresh([bidconvert, "--to", "tiff"] + bids, outputs(".tif"))
+    convert_loop = fresh(["sh", "-c", 'for f; do convert "$f" -compress Group4 "${f%.pbm}.im.tiff"'
+                          "; done", "sh"] + pbms, outputs(".im.tiff"))
+    mogrify = fresh(["mogrify", "-path", mogrified, "-format", "tif", "-compress", "Group4"]
+                    + pbms, os.path.join(mogrified, "*"))
+    to_pdf = fresh([bidconvert, "--to", "pdf", "-o", pdf] + bids, pdf)
+    img2pdf = fresh(["img2pdf", "-o", peer_pdf] + pbms, peer_pdf)
+    runs = min(bench.runs, 5)  # ImageMagick takes many seconds a run
+    bmp, tiff, loop, mog, ours_pdf, peer = alternate(
+        [to_bmp, to_tiff, convert_loop, mogrify, to_pdf, img2pdf], runs, warm_up=True)
+    bench.row("bidconvert --to tiff, a file a page", "archive", tiff, "bidtobmp", bmp,
+              GOALS["tiff"], runs)
+    bench.row("bidconvert --to tiff, a file a page", "archive", tiff, "convert loop", loop,
+              GOALS["tiff vs ImageMagick"], runs)
+    bench.row("bidconvert --to tiff, a file a page", "archive", tiff, "mogrify", mog,
+              GOALS["tiff vs ImageMagick"], runs)
+    bench.row("bidconvert --to pdf, one file", "archive", ours_pdf, "bidtobmp", bmp,
+              GOALS["pdf"], runs)
+    bench.row("bidconvert --to pdf, one file", "archive", ours_pdf, "img2pdf", peer,
+              GOALS["pdf vs img2pdf"], runs)
+    idle = peak_kib([bidconvert, "--version"], os.devnull) / 1024.0
+    for name, command, peer_name, peer_command in (
+            ("png", [bidconvert, "--to", "png", "-o", "-", bids[0]], None, None),
+            ("tiff", [bidconvert, "--to", "tiff", "-o", "-", bids[0]],
+             "convert", ["convert", pbms[0], "-compress", "Group4", "tiff:-"]),
+            ("pdf", [bidconvert, "--to", "pdf", "-o", "-"] + bids,
+             "img2pdf", ["img2pdf"] + pbms)):
+        peak = peak_kib(command, os.devnull) / 1024.0
+        peer_peak = Figures("MiB", [peak_kib(peer_command, os.devnull) / 1024.0]) \
+            if peer_command else None
+        picture = "archive" if name == "pdf" else "A4 300 dpi"
+        bench.row("bidconvert --to %s: peak memory" % name, picture, Figures("MiB", [peak]),
+                  peer_name, peer_peak, NONE, runs=1)
+        bench.row("bidconvert --to %s: beyond the libraries" % name, picture,
+                  Figures("MiB", [peak - idle]), "idle", Figures("MiB", [idle]),
+                  GOALS["formats memory"], runs=1)
+    for path in sum((glob.glob(outputs(ext)) for ext in (".bmp", ".tif", ".im.tiff")), []):
+        os.remove(path)
+    for path in (pdf, peer_pdf):
+        os.remove(path)
+    shutil.rmtree(mogrified)
+
+
 GROUPS = [
     ("conversion", conversion),
     ("start-up", start_up),
@@ -484,6 +562,7 @@ GROUPS = [
     ("memory", memory),
     ("output", output_commands),
     ("thumbnail", thumbnail),
+    ("formats", archive_formats),
 ]
 
 

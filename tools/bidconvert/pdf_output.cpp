@@ -1,6 +1,6 @@
 #include "platform/posix/unique_fd.h"
 #include "tools/bidconvert/formats.h"
-#include "tools/bidconvert/g4_stream.h"
+#include "tools/bidconvert/g4_encode.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -60,10 +60,11 @@ public:
 
     void provideStreamData(QPDFObjGen const& image, Pipeline* into) override {
         const std::size_t page = m_pageOf.at(image);
-        G4Stream stream(m_pages.layout(page), [into](const std::uint8_t* data, std::size_t size) {
-            into->write(data, size);
-            return true;
-        });
+        G4Encoder stream(m_pages.layout(page).width,
+                         [into](const std::uint8_t* data, std::size_t size) {
+                             into->write(data, size);
+                             return true;
+                         });
         const bool read =
             m_pages.readRows(page, [&](const std::uint8_t* bits) { return stream.addRow(bits); });
         if (!read || !stream.finish()) {
@@ -157,6 +158,9 @@ bool writePdf(Pages& pages, const PageStyle& style, int fd) {
         writer.setOutputPipeline(&output);
         writer.setDecodeLevel(qpdf_dl_none); // the images go in as they are given
         writer.setDeterministicID(true);     // the same pages give the same file
+        // Compressing makes the writer ask for every image twice (it tries to filter it
+        // first); the streams it would compress are the pages' contents, a few bytes each.
+        writer.setCompressStreams(false);
         writer.write();
         return !images->failed();
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #include "platform/posix/unique_fd.h"
 #include "tools/bidconvert/formats.h"
+#include "tools/bidconvert/g4_encode.h"
 #include "tools/bidconvert/tiff_setup.h"
 #include "tools/cli/standard_input.h"
 
@@ -7,7 +8,6 @@
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
-#include <vector>
 
 namespace tavo::bidconvert {
 
@@ -40,18 +40,19 @@ bool writePage(TIFF* tiff, Pages& pages, std::size_t page, const PageStyle& styl
         TIFFSetField(tiff, TIFFTAG_SOFTWARE, "TAVO bidconvert") != 0 && setColours(tiff, style) &&
         (pages.size() == 1 || (TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) != 0 &&
                                TIFFSetField(tiff, TIFFTAG_PAGENUMBER, std::uint16_t(page),
-                                            std::uint16_t(pages.size())) != 0)) &&
-        setSmallWriteBuffer(tiff);
+                                            std::uint16_t(pages.size())) != 0));
     if (!described) {
         return false;
     }
-    std::vector<std::uint8_t> row(layout.rowBytes);
-    std::uint32_t y = 0;
-    const bool read = pages.readRows(page, [&](const std::uint8_t* bits) {
-        std::copy(bits, bits + row.size(), row.begin()); // the encoder takes a writable row
-        return TIFFWriteScanline(tiff, row.data(), y++, 0) == 1;
+    // The strip is coded here, several times faster than libtiff's coder does it, and handed
+    // to libtiff as it comes.
+    G4Encoder encoder(layout.width, [tiff](const std::uint8_t* data, std::size_t size) {
+        return TIFFWriteRawStrip(tiff, 0, const_cast<std::uint8_t*>(data), tmsize_t(size)) ==
+               tmsize_t(size);
     });
-    return read && TIFFWriteDirectory(tiff) != 0;
+    const bool read =
+        pages.readRows(page, [&](const std::uint8_t* bits) { return encoder.addRow(bits); });
+    return read && encoder.finish() && TIFFWriteDirectory(tiff) != 0;
 }
 
 // Writes the file into fd, which must be a regular file open for reading and writing and

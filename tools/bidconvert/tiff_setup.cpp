@@ -2,12 +2,6 @@
 
 namespace tavo::bidconvert {
 
-namespace {
-
-constexpr tmsize_t kWriteBuffer = tmsize_t(64) << 10;
-
-} // namespace
-
 void quietLibtiff() {
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
@@ -22,10 +16,6 @@ bool setGroup4Fields(TIFF* tiff, const BidLayout& layout) {
            TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) != 0 &&
            TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4) != 0 &&
            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(layout.height)) != 0;
-}
-
-bool setSmallWriteBuffer(TIFF* tiff) {
-    return TIFFWriteBufferSetup(tiff, nullptr, kWriteBuffer) != 0;
 }
 
 } // namespace tavo::bidconvert

@@ -1,10 +1,12 @@
-#include "tools/bidconvert/g4_stream.h"
+#include "tests/tools/libtiff_g4.h"
 
 #include "tools/bidconvert/tiff_setup.h"
 
+#include <algorithm>
+
 #include <vector>
 
-namespace tavo::bidconvert {
+namespace tavo::bidconvert::test {
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr toff_t kHeaderBytes = 8; // of a classic TIFF file, before the strip
 
 // Keeps track of the file position libtiff believes in. Between the header and the end of
 // the strip the file only grows by the strip's bytes, written in order: those go to the sink.
-struct G4Stream::Client {
+struct LibtiffG4::Client {
     picture::ByteSink sink;
     TIFF* tiff = nullptr;
     std::vector<std::uint8_t> row;
@@ -45,8 +47,8 @@ struct G4Stream::Client {
 
 namespace {
 
-G4Stream::Client& client(thandle_t handle) {
-    return *static_cast<G4Stream::Client*>(handle);
+LibtiffG4::Client& client(thandle_t handle) {
+    return *static_cast<LibtiffG4::Client*>(handle);
 }
 
 tmsize_t readNothing(thandle_t, void*, tmsize_t) {
@@ -67,7 +69,7 @@ toff_t sizeOf(thandle_t handle) {
 
 } // namespace
 
-G4Stream::G4Stream(const BidLayout& layout, picture::ByteSink sink)
+LibtiffG4::LibtiffG4(const BidLayout& layout, picture::ByteSink sink)
     : m_client(std::make_unique<Client>()) {
     quietLibtiff();
     m_client->sink = std::move(sink);
@@ -76,28 +78,28 @@ G4Stream::G4Stream(const BidLayout& layout, picture::ByteSink sink)
                                     closeNothing, sizeOf, nullptr, nullptr);
     m_ok = m_client->tiff && setGroup4Fields(m_client->tiff, layout) &&
            TIFFSetField(m_client->tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) != 0 &&
-           setSmallWriteBuffer(m_client->tiff);
+           TIFFWriteBufferSetup(m_client->tiff, nullptr, tmsize_t(64) << 10) != 0;
     m_client->passing = true;
 }
 
-G4Stream::~G4Stream() {
+LibtiffG4::~LibtiffG4() {
     if (m_client->tiff) {
         m_client->passing = false;
         TIFFClose(m_client->tiff);
     }
 }
 
-bool G4Stream::addRow(const std::uint8_t* bits) {
+bool LibtiffG4::addRow(const std::uint8_t* bits) {
     std::vector<std::uint8_t>& row = m_client->row;
     std::copy(bits, bits + row.size(), row.begin()); // the encoder takes a writable row
     m_ok = m_ok && TIFFWriteScanline(m_client->tiff, row.data(), m_row++, 0) == 1;
     return m_ok;
 }
 
-bool G4Stream::finish() {
+bool LibtiffG4::finish() {
     m_ok = m_ok && TIFFFlushData(m_client->tiff) != 0 && !m_client->failed;
     m_client->passing = false;
     return m_ok;
 }
 
-} // namespace tavo::bidconvert
+} // namespace tavo::bidconvert::test

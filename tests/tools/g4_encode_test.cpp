@@ -1,0 +1,111 @@
+// Our Group 4 coder against libtiff's, byte for byte: T.6 leaves the coder no choice, so any
+// difference is a fault (the decoders of other programs read the results in the peers tests).
+#include "tests/tools/libtiff_g4.h"
+#include "tools/bidconvert/g4_encode.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace tavo::bidconvert {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Picture {
+    std::string name;
+    std::int32_t width;
+    std::vector<Bytes> rows;
+};
+
+Bytes encodeOurs(const Picture& picture) {
+    Bytes out;
+    G4Encoder encoder(picture.width, [&](const std::uint8_t* data, std::size_t size) {
+        out.insert(out.end(), data, data + size);
+        return true;
+    });
+    for (const Bytes& row : picture.rows) {
+        EXPECT_TRUE(encoder.addRow(row.data()));
+    }
+    EXPECT_TRUE(encoder.finish());
+    return out;
+}
+
+Bytes encodeLibtiff(const Picture& picture) {
+    const auto layout = layoutFor(picture.width, std::int32_t(picture.rows.size()));
+    Bytes out;
+    test::LibtiffG4 encoder(*layout, [&](const std::uint8_t* data, std::size_t size) {
+        out.insert(out.end(), data, data + size);
+        return true;
+    });
+    for (const Bytes& row : picture.rows) {
+        EXPECT_TRUE(encoder.addRow(row.data()));
+    }
+    EXPECT_TRUE(encoder.finish());
+    return out;
+}
+
+// Rows of runs: each row alternates white and black runs drawn from lengths, so that the
+// modes (pass, vertical, horizontal), the make-up codes and the long runs all occur.
+Picture runs(std::string name, std::int32_t width, int height, std::vector<int> lengths,
+             unsigned seed) {
+    std::mt19937 random(seed);
+    Picture picture{std::move(name), width, {}};
+    for (int y = 0; y < height; ++y) {
+        Bytes row(std::size_t(width) / 8, 0);
+        bool black = random() % 2 == 0;
+        for (std::int32_t x = 0; x < width;) {
+            const int run = lengths[random() % lengths.size()];
+            for (std::int32_t end = std::min(width, x + run); x < end; ++x) {
+                if (black) {
+                    row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
+                }
+            }
+            black = !black;
+        }
+        picture.rows.push_back(row);
+    }
+    return picture;
+}
+
+Picture filled(std::string name, std::int32_t width, std::vector<std::uint8_t> pattern) {
+    Picture picture{std::move(name), width, {}};
+    for (const std::uint8_t byte : pattern) {
+        picture.rows.emplace_back(std::size_t(width) / 8, byte);
+    }
+    return picture;
+}
+
+TEST(G4EncodeTest, CodesEveryPictureAsLibtiffDoes) {
+    const std::vector<Picture> pictures = {
+        filled("white", 64, {0, 0, 0}),
+        filled("black", 64, {0xFF, 0xFF}),
+        filled("a black row between white ones", 24, {0, 0xFF, 0, 0xFF, 0xFF, 0}),
+        filled("alternate pixels", 96, {0x55, 0xAA, 0x55, 0x55, 0xAA}),
+        filled("stripes of 4", 40, {0xF0, 0x0F, 0xF0, 0xF0}),
+        runs("short runs", 64, 40, {1, 2, 3, 4}, 1),
+        runs("text-like runs", 2480, 60, {1, 2, 3, 5, 8, 13, 30, 70, 200}, 2),
+        runs("runs across make-up lengths", 6000, 30,
+             {63, 64, 65, 127, 1728, 1792, 2559, 2560, 2561, 2623, 2624, 5000}, 3),
+        runs("the widest rows", 100000, 4, {1, 7, 400, 3000, 20000}, 4),
+        runs("any runs, odd bytes", 8 * 37, 50, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 40}, 5),
+    };
+    for (const Picture& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        EXPECT_EQ(encodeOurs(picture), encodeLibtiff(picture));
+    }
+}
+
+TEST(G4EncodeTest, ASinkThatRefusesStopsTheCoder) {
+    const Picture picture = runs("noise", 2480, 400, {1, 2, 3}, 6);
+    G4Encoder encoder(picture.width, [](const std::uint8_t*, std::size_t) { return false; });
+    bool ok = true;
+    for (const Bytes& row : picture.rows) {
+        ok = encoder.addRow(row.data()) && ok;
+    }
+    EXPECT_FALSE(ok && encoder.finish());
+}
+
+} // namespace
+} // namespace tavo::bidconvert

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/picture/png_write.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tavo::bidconvert {
+
+// Encodes a one-bit picture, rows top first, as one CCITT Group 4 (T.6) stream: what a TIFF
+// strip with Group 4 compression and a PDF image with CCITTFaxDecode and K -1 hold. A 0 bit
+// is coded white and a 1 bit black; the stream ends with the end-of-facsimile-block code and
+// is padded with 0 bits to a whole byte. The bytes go to the sink 64 KiB at a time.
+//
+// Each row is turned into its changing elements a 64-bit word at a time, so that white space
+// costs next to nothing, and the modes are chosen as T.6 prescribes, against the row above.
+class G4Encoder {
+public:
+    G4Encoder(std::int32_t width, picture::ByteSink sink);
+
+    // rowBytes = width / 8 bytes (the width is a multiple of 8), the first pixel in the
+    // highest bit. False once the sink has refused bytes.
+    bool addRow(const std::uint8_t* bits);
+    bool finish();
+
+private:
+    void changesOf(const std::uint8_t* bits, std::vector<std::int32_t>& changes);
+    void encodeRow();
+    void putRun(std::int32_t run, bool black);
+    void put(std::uint32_t code, int length) {
+        m_bits = (m_bits << length) | code;
+        m_count += length;
+        if (m_count >= 32) {
+            spill();
+        }
+    }
+    void spill();
+    bool flush();
+
+    std::int32_t m_width;
+    picture::ByteSink m_sink;
+    std::vector<std::uint8_t> m_row;       // the row, padded to whole 64-bit words
+    std::vector<std::int32_t> m_reference; // changing elements of the row above
+    std::vector<std::int32_t> m_coding;    // and of this row
+    std::uint64_t m_bits = 0;              // bits not yet in m_out, the last m_count
+    int m_count = 0;
+    std::vector<std::uint8_t> m_out;
+    bool m_ok = true;
+};
+
+} // namespace tavo::bidconvert
