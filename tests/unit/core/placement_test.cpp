@@ -25,6 +25,19 @@ protected:
         return restoreStartUpSettings(profileSettings(), screen, smallest, values);
     }
     std::string stored(const char* key) { return ReadSetting("TAVO", key); }
+
+    // A profile's placement lines and where they put the window.
+    struct PlacementCase {
+        const char* profile;
+        WindowPlacement expected;
+    };
+    void expectPlacements(std::initializer_list<PlacementCase> cases, ScreenTwips screen,
+                          SmallestWindow smallest = {}) {
+        for (const PlacementCase& c : cases) {
+            writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
+            EXPECT_EQ(restore(screen, smallest), c.expected) << c.profile;
+        }
+    }
 };
 
 TEST_F(PlacementTest, FirstRunKeepsTheMarginAndWritesNothing) {
@@ -53,54 +66,42 @@ TEST_F(PlacementTest, CutsTheWindowToTheScreen) {
 }
 
 TEST_F(PlacementTest, AnAxisOffTheScreenOrLargerThanItTakesTheFirstRunPlacement) {
-    struct Case {
-        const char* profile;
-        WindowPlacement expected;
-    };
-    const Case cases[] = {
-        // Below the bottom edge: no height left after the cut.
-        {"TOP=800\nLEFT=100\nHEIGHT=400\nWIDTH=500", {320, 100, 400, 500}},
-        // Wholly above the top edge and beyond the right edge.
-        {"TOP=-900\nLEFT=1000\nHEIGHT=400\nWIDTH=500", {320, 320, 400, 680}},
-        {"TOP=0\nLEFT=0\nHEIGHT=-5\nWIDTH=0", {320, 320, 400, 680}},
-        // Starting above or left of the screen, where the title bar could not be reached.
-        {"TOP=-50\nLEFT=-1\nHEIGHT=300\nWIDTH=500", {320, 320, 400, 680}},
-        // Larger than the screen once the cut has run from an edge before the screen.
-        {"TOP=-100\nLEFT=10\nHEIGHT=5000\nWIDTH=500", {320, 10, 400, 500}},
-        {"TOP=-1000000000\nLEFT=-1000000000\nHEIGHT=1500000000\nWIDTH=1500000000",
-         {320, 320, 400, 680}},
-        {"TOP=2147483647\nLEFT=2147483647\nHEIGHT=2147483647\nWIDTH=2147483647",
-         {320, 320, 400, 680}},
-        // What fits stays, up to the whole screen and down to one twip.
-        {"TOP=0\nLEFT=0\nHEIGHT=720\nWIDTH=1000", {0, 0, 720, 1000}},
-        {"TOP=719\nLEFT=999\nHEIGHT=9\nWIDTH=1", {719, 999, 1, 1}},
-    };
-    for (const Case& c : cases) {
-        writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
-        EXPECT_EQ(restore(kSmall), c.expected) << c.profile;
-    }
+    expectPlacements(
+        {
+            // Below the bottom edge: no height left after the cut.
+            {"TOP=800\nLEFT=100\nHEIGHT=400\nWIDTH=500", {320, 100, 400, 500}},
+            // Wholly above the top edge and beyond the right edge.
+            {"TOP=-900\nLEFT=1000\nHEIGHT=400\nWIDTH=500", {320, 320, 400, 680}},
+            {"TOP=0\nLEFT=0\nHEIGHT=-5\nWIDTH=0", {320, 320, 400, 680}},
+            // Starting above or left of the screen, where the title bar could not be reached.
+            {"TOP=-50\nLEFT=-1\nHEIGHT=300\nWIDTH=500", {320, 320, 400, 680}},
+            // Larger than the screen once the cut has run from an edge before the screen.
+            {"TOP=-100\nLEFT=10\nHEIGHT=5000\nWIDTH=500", {320, 10, 400, 500}},
+            {"TOP=-1000000000\nLEFT=-1000000000\nHEIGHT=1500000000\nWIDTH=1500000000",
+             {320, 320, 400, 680}},
+            {"TOP=2147483647\nLEFT=2147483647\nHEIGHT=2147483647\nWIDTH=2147483647",
+             {320, 320, 400, 680}},
+            // What fits stays, up to the whole screen and down to one twip.
+            {"TOP=0\nLEFT=0\nHEIGHT=720\nWIDTH=1000", {0, 0, 720, 1000}},
+            {"TOP=719\nLEFT=999\nHEIGHT=9\nWIDTH=1", {719, 999, 1, 1}},
+        },
+        kSmall);
 }
 
 // A panel along the top and one along the left: the screen is what they leave.
 TEST_F(PlacementTest, TheScreenIsTheWorkAreaLeftByThePanels) {
     const ScreenTwips area{450, 480, 1000, 720};
     EXPECT_EQ(restore(area), (WindowPlacement{800, 770, 400, 680})) << "first run";
-    struct Case {
-        const char* profile;
-        WindowPlacement expected;
-    };
-    const Case cases[] = {
-        // Under the panels along both directions.
-        {"TOP=0\nLEFT=100\nHEIGHT=400\nWIDTH=500", {800, 770, 400, 680}},
-        // Cut at the work area's far edges, which lie beyond its size.
-        {"TOP=500\nLEFT=1000\nHEIGHT=900\nWIDTH=900", {500, 1000, 700, 450}},
-        {"TOP=480\nLEFT=450\nHEIGHT=720\nWIDTH=1000", {480, 450, 720, 1000}},
-        {"TOP=1200\nLEFT=1450\nHEIGHT=100\nWIDTH=100", {800, 770, 400, 680}},
-    };
-    for (const Case& c : cases) {
-        writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
-        EXPECT_EQ(restore(area), c.expected) << c.profile;
-    }
+    expectPlacements(
+        {
+            // Under the panels along both directions.
+            {"TOP=0\nLEFT=100\nHEIGHT=400\nWIDTH=500", {800, 770, 400, 680}},
+            // Cut at the work area's far edges, which lie beyond its size.
+            {"TOP=500\nLEFT=1000\nHEIGHT=900\nWIDTH=900", {500, 1000, 700, 450}},
+            {"TOP=480\nLEFT=450\nHEIGHT=720\nWIDTH=1000", {480, 450, 720, 1000}},
+            {"TOP=1200\nLEFT=1450\nHEIGHT=100\nWIDTH=100", {800, 770, 400, 680}},
+        },
+        area);
 }
 
 // What the cut leaves must still hold the frame and the menu bar; the first run's placement
@@ -108,24 +109,18 @@ TEST_F(PlacementTest, TheScreenIsTheWorkAreaLeftByThePanels) {
 TEST_F(PlacementTest, AnAxisCutShorterThanTheSmallestUsableWindowTakesTheFirstRunPlacement) {
     const ScreenTwips screen{0, 0, 19200, 15360}; // 1280 x 1024 pixels
     const SmallestWindow smallest{4500, 600};
-    struct Case {
-        const char* profile;
-        WindowPlacement expected;
-    };
-    const Case cases[] = {
-        // The corner one pixel inside the screen: one pixel left along both directions.
-        {"TOP=15345\nLEFT=19185\nHEIGHT=600\nWIDTH=600", {320, 320, 15040, 18880}},
-        // Too small a window wherever it lies; the height alone, then the width alone.
-        {"TOP=1000\nLEFT=1000\nHEIGHT=15\nWIDTH=15", {320, 320, 15040, 18880}},
-        {"TOP=1000\nLEFT=1000\nHEIGHT=599\nWIDTH=4500", {320, 1000, 15040, 4500}},
-        {"TOP=14760\nLEFT=14701\nHEIGHT=900\nWIDTH=9000", {14760, 320, 600, 18880}},
-        // Exactly the smallest usable window stays.
-        {"TOP=1000\nLEFT=1000\nHEIGHT=600\nWIDTH=4500", {1000, 1000, 600, 4500}},
-    };
-    for (const Case& c : cases) {
-        writeProfile(std::string("[TAVO]\n") + c.profile + "\n");
-        EXPECT_EQ(restore(screen, smallest), c.expected) << c.profile;
-    }
+    expectPlacements(
+        {
+            // The corner one pixel inside the screen: one pixel left along both directions.
+            {"TOP=15345\nLEFT=19185\nHEIGHT=600\nWIDTH=600", {320, 320, 15040, 18880}},
+            // Too small a window wherever it lies; the height alone, then the width alone.
+            {"TOP=1000\nLEFT=1000\nHEIGHT=15\nWIDTH=15", {320, 320, 15040, 18880}},
+            {"TOP=1000\nLEFT=1000\nHEIGHT=599\nWIDTH=4500", {320, 1000, 15040, 4500}},
+            {"TOP=14760\nLEFT=14701\nHEIGHT=900\nWIDTH=9000", {14760, 320, 600, 18880}},
+            // Exactly the smallest usable window stays.
+            {"TOP=1000\nLEFT=1000\nHEIGHT=600\nWIDTH=4500", {1000, 1000, 600, 4500}},
+        },
+        screen, smallest);
 }
 
 TEST_F(PlacementTest, AnAbsurdProfileIsNotWrittenBackAtExit) {
