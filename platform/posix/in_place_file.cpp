@@ -2,7 +2,6 @@
 
 #include "platform/posix/unique_fd.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,18 +9,14 @@
 namespace tavo {
 
 std::optional<bool> writeIntoRegularFile(const std::string& path, const FileWriter& writer) {
-    // O_NONBLOCK: opening a FIFO that no one reads must not wait; it is refused below.
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd) {
-        // Missing, or a link: not a file to write into. Anything else is a failure.
-        return errno == ENOENT || errno == ELOOP ? std::nullopt : std::optional(false);
-    }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 || !writer(fd.get())) {
+    // Should something else have taken the name meanwhile, it is not written into: no link is
+    // followed, and O_NONBLOCK (no matter to a regular file) keeps a FIFO from waiting.
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !writer(fd.get())) {
         return false;
     }
     const off_t end = ::lseek(fd.get(), 0, SEEK_CUR);
