@@ -7,7 +7,7 @@
 // resident memory (run it alone: the peak of a process is its whole life's).
 #include "bench/support/shown_picture.h"
 #include "core/output_file.h"
-#include "platform/clipboard/png_encode.h"
+#include "platform/clipboard/picture_mime_data.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,11 +75,12 @@ void copyCommand(benchmark::State& state) {
 BENCHMARK(copyCommand)->Name("copy/until_a_paste_asks_largest")->Unit(benchmark::kMicrosecond);
 
 void pastePngA4(benchmark::State& state) {
-    picture::MonoPicture page;
-    page.bitmap = gdi::bench::benchPage(1200);
+    auto page = std::make_shared<picture::MonoPicture>();
+    page->bitmap = gdi::bench::benchPage(1200);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = std::size_t(clipboard::encodeMonoPng(page).size());
+        const clipboard::PictureMimeData offered(page);
+        bytes = std::size_t(offered.encoded(QStringLiteral("image/png")).size());
     }
     state.counters["png_MiB"] = double(bytes) / (1 << 20);
 }

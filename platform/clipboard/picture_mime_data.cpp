@@ -1,10 +1,12 @@
 #include "platform/clipboard/picture_mime_data.h"
 
-#include "platform/clipboard/png_encode.h"
 #include "platform/picture/bmp_write.h"
+#include "platform/picture/rows_png.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include <new>
 
 namespace tavo::clipboard {
 
@@ -23,18 +25,23 @@ picture::ByteSink appendTo(QByteArray& bytes) {
 } // namespace
 
 PictureMimeData::PictureMimeData(std::shared_ptr<const picture::MonoPicture> picture)
-    : m_mono(std::move(picture)) {}
-
-PictureMimeData::PictureMimeData(const gdi::Surface& surface,
-                                 const std::vector<std::uint32_t>& preferred) {
-    auto packed = std::make_shared<picture::MonoPicture>();
-    if (picture::packTwoColourSurface(surface, preferred, packed->bitmap, packed->backColour,
-                                      packed->foreColour)) {
-        m_mono = std::move(packed);
-    } else {
-        m_surface = std::make_shared<const gdi::Surface>(surface);
+    : m_mono(std::move(picture)) {
+    if (m_mono && !m_mono->bitmap.empty()) {
+        const std::uint32_t back = toScreen(m_mono->backColour).value;
+        const std::uint32_t fore = toScreen(m_mono->foreColour).value;
+        m_tiled = gdi::TiledSurface(std::shared_ptr<const gdi::MonoBitmap>(m_mono, &m_mono->bitmap),
+                                    back, fore);
+        m_preferred = {back, fore};
     }
 }
+
+PictureMimeData::PictureMimeData(gdi::TiledSurface surface,
+                                 const std::vector<std::uint32_t>& preferred)
+    : m_tiled(std::move(surface)), m_preferred(preferred) {}
+
+PictureMimeData::PictureMimeData(const gdi::Surface& surface,
+                                 const std::vector<std::uint32_t>& preferred)
+    : m_surface(std::make_shared<const gdi::Surface>(surface)), m_preferred(preferred) {}
 
 QStringList PictureMimeData::formats() const {
     return {kPng, kBmp};
@@ -44,6 +51,18 @@ bool PictureMimeData::hasFormat(const QString& mimeType) const {
     return mimeType == kPng || mimeType == kBmp;
 }
 
+QByteArray PictureMimeData::encode(const QString& mimeType) const {
+    const gdi::RowSpans rows = m_surface ? gdi::rowSpansOf(*m_surface) : m_tiled.rows();
+    if (rows.width <= 0 || rows.height <= 0) {
+        return {};
+    }
+    QByteArray bytes;
+    const bool written = mimeType == kPng
+                             ? picture::writeRowsPng(rows, appendTo(bytes), m_preferred)
+                             : picture::writeRowsBmp(rows, appendTo(bytes), m_preferred);
+    return written ? bytes : QByteArray();
+}
+
 QByteArray PictureMimeData::encoded(const QString& mimeType) const {
     if (!hasFormat(mimeType)) {
         return {};
@@ -51,23 +70,25 @@ QByteArray PictureMimeData::encoded(const QString& mimeType) const {
     if (mimeType == m_cachedFormat) {
         return m_cached;
     }
-    QByteArray bytes;
-    if (mimeType == kPng) {
-        bytes = m_mono ? encodeMonoPng(*m_mono) : m_surface ? encodeSurfacePng(*m_surface) : bytes;
-    } else if (m_mono) {
-        picture::writeMonoBmp(m_mono->bitmap, m_mono->backColour, m_mono->foreColour,
-                              appendTo(bytes));
-    } else if (m_surface) {
-        picture::writeSurfaceBmp(*m_surface, appendTo(bytes));
+    // The last encoding goes first: two picture-sized encodings need not fit together.
+    m_cached = QByteArray();
+    m_cachedFormat.clear();
+    try {
+        m_cached = encode(mimeType);
+        m_cachedFormat = mimeType;
+    } catch (const std::bad_alloc&) {
+        return {};
     }
-    m_cached = bytes;
-    m_cachedFormat = mimeType;
-    return bytes;
+    return m_cached;
 }
 
 QVariant PictureMimeData::retrieveData(const QString& mimeType, QMetaType) const {
-    const QByteArray bytes = encoded(mimeType);
-    return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+    try {
+        const QByteArray bytes = encoded(mimeType);
+        return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 void putOnClipboard(std::unique_ptr<PictureMimeData> data) {

@@ -48,6 +48,9 @@ public:
     Surface(std::int32_t width, std::int32_t height, std::uint32_t colour = 0);
     // The picture in two colours: background and foreground pixels.
     static Surface fromMono(const MonoBitmap& picture, std::uint32_t back, std::uint32_t fore);
+    // The part of the picture inside part, in two colours; empty when they do not overlap.
+    static Surface fromMono(const MonoBitmap& picture, IntRect part, std::uint32_t back,
+                            std::uint32_t fore);
 
     std::int32_t width() const { return m_width; }
     std::int32_t height() const { return m_height; }

@@ -68,11 +68,17 @@ Surface& TiledSurface::tile(std::int32_t column, std::int32_t row) {
     auto& made = m_tiles[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
     if (!made) {
         const IntRect rect = tileRect(column, row);
-        auto pixels = std::make_unique<Surface>(rect.w, rect.h);
+        auto pixels = std::make_shared<Surface>(rect.w, rect.h);
         readUnmade(rect, pixels->row(0), std::size_t(rect.w));
         made = std::move(pixels);
+    } else if (made.use_count() > 1) {
+        made = std::make_shared<Surface>(*made);
     }
     return *made;
+}
+
+const Surface* TiledSurface::madeTile(std::int32_t column, std::int32_t row) const {
+    return m_tiles[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)].get();
 }
 
 template <typename Draw>
@@ -112,8 +118,8 @@ IntRect TiledSurface::onTiles(std::int64_t left, std::int64_t top, std::int64_t 
 }
 
 IntRect TiledSurface::drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& pen) {
-    if (!m_whole.isNull()) {
-        return gdi::drawShape(m_whole, shape, a, b, pen);
+    if (m_whole) {
+        return gdi::drawShape(whole(), shape, a, b, pen);
     }
     // Every shape lies inside the rectangle of its two points.
     return onTiles(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
@@ -124,8 +130,8 @@ IntRect TiledSurface::drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& 
 }
 
 IntRect TiledSurface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen) {
-    if (!m_whole.isNull()) {
-        return m_whole.replaceFilledBox(a, from, to, pen);
+    if (m_whole) {
+        return whole().replaceFilledBox(a, from, to, pen);
     }
     const std::int32_t left = std::min({a.x, from.x, to.x});
     const std::int32_t top = std::min({a.y, from.y, to.y});
@@ -150,9 +156,9 @@ void TiledSurface::read(IntRect rect, std::uint32_t* out, std::size_t outStride)
     if (rect.empty()) {
         return;
     }
-    if (!m_whole.isNull()) {
+    if (m_whole) {
         for (std::int32_t y = 0; y < rect.h; ++y) {
-            std::memcpy(out + std::size_t(y) * outStride, m_whole.row(rect.y + y) + rect.x,
+            std::memcpy(out + std::size_t(y) * outStride, m_whole->row(rect.y + y) + rect.x,
                         std::size_t(rect.w) * sizeof(std::uint32_t));
         }
         return;
@@ -164,8 +170,7 @@ void TiledSurface::read(IntRect rect, std::uint32_t* out, std::size_t outStride)
             const IntRect part = intersected(rect, tileArea);
             std::uint32_t* at =
                 out + std::size_t(part.y - rect.y) * outStride + std::size_t(part.x - rect.x);
-            const auto& made =
-                m_tiles[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
+            const Surface* made = madeTile(column, row);
             if (!made) {
                 readUnmade(part, at, outStride);
                 continue;
@@ -180,29 +185,62 @@ void TiledSurface::read(IntRect rect, std::uint32_t* out, std::size_t outStride)
 }
 
 const Surface& TiledSurface::whole() const {
-    if (m_whole.isNull() && !isNull()) {
-        Surface pixels(m_width, m_height);
-        read({0, 0, m_width, m_height}, pixels.row(0), std::size_t(m_width));
+    if (!m_whole && !isNull()) {
+        auto pixels = std::make_shared<Surface>(m_width, m_height);
+        read({0, 0, m_width, m_height}, pixels->row(0), std::size_t(m_width));
         m_whole = std::move(pixels);
     }
-    return m_whole;
+    return m_whole ? *m_whole : m_noPixels;
 }
 
 Surface& TiledSurface::whole() {
     static_cast<const TiledSurface&>(*this).whole();
-    if (!m_whole.isNull()) {
-        m_tiles.clear();
-        m_tiles.shrink_to_fit();
+    if (!m_whole) {
+        return m_noPixels;
     }
-    return m_whole;
+    if (m_whole.use_count() > 1) {
+        m_whole = std::make_shared<Surface>(*m_whole);
+    }
+    m_tiles.clear();
+    m_tiles.shrink_to_fit();
+    return *m_whole;
 }
 
 std::size_t TiledSurface::tilesMade() const {
-    if (!m_whole.isNull()) {
+    if (m_whole) {
         return std::size_t(m_columns) * std::size_t(m_rows);
     }
     return std::size_t(std::count_if(m_tiles.begin(), m_tiles.end(),
                                      [](const auto& made) { return made != nullptr; }));
+}
+
+RowSpans TiledSurface::rows() const {
+    RowSpans rows;
+    rows.width = m_width;
+    rows.height = m_height;
+    rows.picture = m_picture.get();
+    rows.back = m_back;
+    rows.fore = m_fore;
+    rows.row = [this](std::int32_t y, std::vector<RowSpan>& spans) {
+        spans.clear();
+        if (m_whole) {
+            spans.push_back({0, m_width, m_whole->row(y)});
+            return;
+        }
+        const std::int32_t row = y / m_tileSize;
+        for (std::int32_t column = 0; column < m_columns; ++column) {
+            const IntRect area = tileRect(column, row);
+            const Surface* made = madeTile(column, row);
+            if (made) {
+                spans.push_back({area.x, area.w, made->row(y - area.y)});
+            } else if (!spans.empty() && !spans.back().pixels) {
+                spans.back().w += area.w;
+            } else {
+                spans.push_back({area.x, area.w, nullptr});
+            }
+        }
+    };
+    return rows;
 }
 
 } // namespace tavo::gdi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/mono_bitmap.h"
+#include "platform/gdi/row_spans.h"
 #include "platform/gdi/surface.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@ namespace tavo::gdi {
 // points moved to its own corner.
 // A flood fill may run anywhere, so it first makes the whole surface (see whole()). Memory
 // that cannot be had is std::bad_alloc before anything is drawn.
+// A copy shares the pixels made so far with the original, and each of them makes its own copy
+// of a tile (or of the whole surface) when it next draws on it: a copy is a snapshot that
+// costs little while the surface goes on being drawn on.
 class TiledSurface {
 public:
     static constexpr std::int32_t kTileSize = 256;
@@ -45,10 +49,15 @@ public:
     const Surface& whole() const;
     // How many tiles have 32-bit pixels (all of them once whole() was made).
     std::size_t tilesMade() const;
+    // The rows as spans: the pixels of each tile that has them, and the stretches of tiles
+    // without them in between as one span each. Valid while the surface is not drawn on.
+    RowSpans rows() const;
 
 private:
     IntRect tileRect(std::int32_t column, std::int32_t row) const;
+    // The tile's pixels to draw on: made, or copied when a snapshot shares them.
     Surface& tile(std::int32_t column, std::int32_t row);
+    const Surface* madeTile(std::int32_t column, std::int32_t row) const;
     void readUnmade(IntRect rect, std::uint32_t* out, std::size_t outStride) const;
     // Runs draw(surface, offset) on every tile that area (in surface pixels) touches, making
     // it, and gives the union of the rectangles it returns, in surface pixels.
@@ -64,8 +73,9 @@ private:
     std::int32_t m_tileSize = kTileSize;
     std::int32_t m_columns = 0;
     std::int32_t m_rows = 0;
-    std::vector<std::unique_ptr<Surface>> m_tiles;
-    mutable Surface m_whole;
+    std::vector<std::shared_ptr<Surface>> m_tiles;
+    mutable std::shared_ptr<Surface> m_whole;
+    Surface m_noPixels; // what whole() gives for a null surface
 };
 
 } // namespace tavo::gdi

@@ -41,9 +41,10 @@ PngWriter::PngWriter(const PngFormat& format, int level, ByteSink sink)
     std::vector<std::uint8_t> header;
     appendBigEndian(header, std::uint32_t(format.width));
     appendBigEndian(header, std::uint32_t(format.height));
-    // Bit depth, colour type (3 palette, 0 grey), deflate, no filter method, not interlaced.
-    header.insert(header.end(),
-                  {std::uint8_t(format.bitDepth), std::uint8_t(palette ? 3 : 0), 0, 0, 0});
+    // Bit depth, colour type (3 palette, 2 truecolour, 0 grey), deflate, no filter method, not
+    // interlaced.
+    const int colourType = palette ? 3 : format.truecolour ? 2 : 0;
+    header.insert(header.end(), {std::uint8_t(format.bitDepth), std::uint8_t(colourType), 0, 0, 0});
     m_ok = m_deflate->started && m_sink(signature, sizeof signature) &&
            putChunk("IHDR", header.data(), header.size());
     if (m_ok && palette) {
@@ -68,7 +69,8 @@ PngWriter::PngWriter(const PngFormat& format, int level, ByteSink sink)
 PngWriter::~PngWriter() = default;
 
 std::size_t PngWriter::rowBytes() const {
-    return (std::size_t(m_format.width) * std::size_t(m_format.bitDepth) + 7) / 8;
+    const std::size_t samples = m_format.truecolour ? 3 : 1;
+    return (std::size_t(m_format.width) * samples * std::size_t(m_format.bitDepth) + 7) / 8;
 }
 
 bool PngWriter::putChunk(const char* type, const std::uint8_t* data, std::size_t size) {

@@ -14,10 +14,11 @@ using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t size)>
 struct PngFormat {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    int bitDepth = 1; // 1 or 8 bits a pixel
+    int bitDepth = 1; // 1, 4 or 8 bits a pixel (8 for truecolour)
     // The palette's colours (0x00RRGGBB), at most 1 << bitDepth; empty for grey, where a
     // one-bit pixel 0 is black and 1 white.
     std::vector<std::uint32_t> palette;
+    bool truecolour = false;          // pixels of red, green and blue bytes, no palette
     std::uint32_t pixelsPerMetre = 0; // the physical resolution (pHYs), when not 0
 };
 
@@ -31,7 +32,8 @@ public:
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
 
-    // The bytes of a row: (width * bitDepth + 7) / 8, the first pixel in the highest bits.
+    // The bytes of a row: (width * bitDepth + 7) / 8, the first pixel in the highest bits
+    // (three times width for truecolour).
     std::size_t rowBytes() const;
     // Every call false after a failure (of the sink, or of memory for zlib).
     bool addRow(const std::uint8_t* row);

@@ -15,11 +15,14 @@ def colour_number(i):
 
 
 def expected(name):
-    kind, w, h = re.match(r"(surface-\d+|mono)-(\d+)x(\d+)\.", name).groups()
+    kind, w, h = re.match(r"(surface-\d+|mono|drawn[23]-tile\d+)-(\d+)x(\d+)\.", name).groups()
     w, h = int(w), int(h)
-    if kind == "mono":
+    if kind == "mono" or kind.startswith("drawn"):
         back, fore = (0x11, 0x22, 0x33), (0xAA, 0xBB, 0xCC)
-        return w, h, [fore if (13 * x + 5 * y) % 3 == 0 else back
+        box = fore if kind.startswith("drawn2") else (0x44, 0x55, 0x66)
+        drawn = kind.startswith("drawn")
+        return w, h, [box if drawn and 2 <= x <= 9 and 1 <= y <= 4 else
+                      fore if (13 * x + 5 * y) % 3 == 0 else back
                       for y in range(h) for x in range(w)]
     n = int(kind.split("-")[1])
     return w, h, [colour_number((y * w + x) * 7 % n) for y in range(h) for x in range(w)]

@@ -1,8 +1,10 @@
 // Writes the sample pictures of the output peers test into a folder: surfaces of a given
-// number of colours as BMP and PNG, and a one-bit picture as BMP and PNG, the way the save
-// and copy commands encode them.
-#include "platform/clipboard/png_encode.h"
+// number of colours, a one-bit picture, and a one-bit picture drawn on in tiles, each as BMP and
+// PNG, the way the save and copy commands encode them.
+#include "platform/gdi/tiled_surface.h"
 #include "platform/picture/bmp_write.h"
+#include "platform/picture/mono_bmp.h"
+#include "platform/picture/rows_png.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -25,13 +27,32 @@ bool save(const std::string& path, const QByteArray& bytes) {
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray surfaceBmp(const gdi::Surface& surface) {
-    QByteArray bytes;
-    picture::writeSurfaceBmp(surface, [&bytes](const std::uint8_t* data, std::size_t size) {
+picture::ByteSink appendTo(QByteArray& bytes) {
+    return [&bytes](const std::uint8_t* data, std::size_t size) {
         bytes.append(reinterpret_cast<const char*>(data), qsizetype(size));
         return true;
-    });
-    return bytes;
+    };
+}
+
+bool saveBoth(const std::string& name, const gdi::RowSpans& rows,
+              const std::vector<std::uint32_t>& preferred = {}) {
+    QByteArray bmp;
+    QByteArray png;
+    return picture::writeRowsBmp(rows, appendTo(bmp), preferred) && save(name + ".bmp", bmp) &&
+           picture::writeRowsPng(rows, appendTo(png), preferred) && save(name + ".png", png);
+}
+
+// The one-bit picture of the samples: foreground where (13 x + 5 y) mod 3 is 0; the padding
+// bits are set, and must not show.
+gdi::MonoBitmap samplePicture(std::int32_t width, std::int32_t height) {
+    gdi::MonoBitmap bitmap = gdi::MonoBitmap::blank(width, height);
+    std::fill(bitmap.bits.begin(), bitmap.bits.end(), std::uint8_t(0xFF));
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            bitmap.setPixel(x, y, (13 * x + 5 * y) % 3 == 0);
+        }
+    }
+    return bitmap;
 }
 
 } // namespace
@@ -56,33 +77,36 @@ int main(int argc, char** argv) {
             }
             const std::string name = folder + "/surface-" + std::to_string(colours) + "-" +
                                      std::to_string(width) + "x" + std::to_string(surface.height());
-            ok = save(name + ".bmp", surfaceBmp(surface)) && ok;
-            ok = save(name + ".png", clipboard::encodeSurfacePng(surface)) && ok;
+            ok = saveBoth(name, gdi::rowSpansOf(surface)) && ok;
         }
     }
-    // Pixel (x, y) of the one-bit picture: foreground where (13 x + 5 y) mod 3 is 0; the
-    // padding bits are set, and must not show.
     for (auto [width, height] : {std::pair{13, 7}, std::pair{64, 5}, std::pair{1, 3}}) {
         picture::MonoPicture mono;
-        mono.bitmap = gdi::MonoBitmap::blank(width, height);
-        std::fill(mono.bitmap.bits.begin(), mono.bitmap.bits.end(), std::uint8_t(0xFF));
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++x) {
-                mono.bitmap.setPixel(x, y, (13 * x + 5 * y) % 3 == 0);
-            }
-        }
+        mono.bitmap = samplePicture(width, height);
         mono.backColour = PaletteColour{0x00112233}; // red 11, green 22, blue 33
         mono.foreColour = PaletteColour{0x00AABBCC};
         const std::string name =
             folder + "/mono-" + std::to_string(width) + "x" + std::to_string(height);
         QByteArray bmp;
-        picture::writeMonoBmp(mono.bitmap, mono.backColour, mono.foreColour,
-                              [&bmp](const std::uint8_t* data, std::size_t size) {
-                                  bmp.append(reinterpret_cast<const char*>(data), qsizetype(size));
-                                  return true;
-                              });
-        ok = save(name + ".bmp", bmp) && ok;
-        ok = save(name + ".png", clipboard::encodeMonoPng(mono)) && ok;
+        ok = picture::writeMonoBmp(mono.bitmap, mono.backColour, mono.foreColour, appendTo(bmp)) &&
+             save(name + ".bmp", bmp) && ok;
+        const gdi::TiledSurface tiled(std::make_shared<gdi::MonoBitmap>(mono.bitmap), 0x00332211,
+                                      0x00CCBBAA);
+        QByteArray png;
+        ok = picture::writeRowsPng(tiled.rows(), appendTo(png), {0x00332211, 0x00CCBBAA}) &&
+             save(name + ".png", png) && ok;
+    }
+    // The same picture in tiles of 8 (spans a byte apart) and of 5 (spans inside bytes), with
+    // the box (2, 1)-(9, 4) filled in the foreground colour, or in a third colour 445566.
+    for (const std::int32_t tile : {5, 8}) {
+        for (const std::uint32_t fill : {0x00CCBBAAu, 0x00665544u}) {
+            gdi::TiledSurface tiled(std::make_shared<gdi::MonoBitmap>(samplePicture(23, 9)),
+                                    0x00332211, 0x00CCBBAA, tile);
+            tiled.drawShape(gdi::Shape::FilledBox, {2, 1}, {9, 4}, {fill});
+            const std::string name = folder + "/drawn" + (fill == 0x00CCBBAAu ? "2" : "3") +
+                                     "-tile" + std::to_string(tile) + "-23x9";
+            ok = saveBoth(name, tiled.rows(), {0x00332211, 0x00CCBBAA}) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

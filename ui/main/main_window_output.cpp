@@ -33,18 +33,6 @@ std::vector<std::uint32_t> pictureColours(const picture::MonoPicture* shown) {
     return {toScreen(shown->backColour).value, toScreen(shown->foreColour).value};
 }
 
-// Fills out with the pixels of rect of a one-bit picture, in screen order.
-void cropPicture(const picture::MonoPicture& shown, const gdi::IntRect& rect, gdi::Surface& out) {
-    const std::uint32_t back = toScreen(shown.backColour).value;
-    const std::uint32_t fore = toScreen(shown.foreColour).value;
-    for (std::int32_t y = 0; y < rect.h; ++y) {
-        std::uint32_t* row = out.row(y);
-        for (std::int32_t x = 0; x < rect.w; ++x) {
-            row[x] = shown.bitmap.pixel(rect.x + x, rect.y + y) ? fore : back;
-        }
-    }
-}
-
 } // namespace
 
 void MainWindow::connectOutput() {
@@ -69,12 +57,15 @@ void MainWindow::takeSelection() {
     // a zoom, the standard view or a change of mode gives the surface fresh pixels without them.
     m_drawing->removeClipFrames();
     m_bufferPic->repaintChanged(m_drawing->changed());
-    const gdi::Surface* pixels = m_bufferPic->retainedImage();
+    // Only the tiles the selection covers are read.
+    const gdi::TiledSurface* pixels = m_bufferPic->drawnPixels();
     const auto& shown = m_bufferPic->picture();
     if (!rect.empty() && pixels) {
-        gdi::stretchSurface(selection, selection.rect(), *pixels, rect, selection.rect());
+        pixels->read(rect, selection.row(0), std::size_t(rect.w));
     } else if (!rect.empty() && shown && !shown->bitmap.empty()) {
-        cropPicture(*shown, rect, selection);
+        const std::vector<std::uint32_t> colours = pictureColours(shown.get());
+        selection = gdi::Surface{};
+        selection = gdi::Surface::fromMono(shown->bitmap, rect, colours[0], colours[1]);
     } else {
         selection = gdi::Surface{};
     }
@@ -95,7 +86,8 @@ void MainWindow::copyCommand() {
         return;
     }
     if (m_menu.MNULINE->isChecked()) {
-        if (const gdi::Surface* drawn = m_bufferPic->retainedImage()) {
+        // A snapshot sharing the picture and the drawn tiles; encoded when a paste asks.
+        if (const gdi::TiledSurface* drawn = m_bufferPic->drawnPixels()) {
             clipboard::putOnClipboard(
                 std::make_unique<clipboard::PictureMimeData>(*drawn, colours));
             return;
@@ -145,15 +137,17 @@ void MainWindow::saveCommand() {
 }
 
 bool MainWindow::saveSurface(const std::string& path, SaveSource source) {
-    const gdi::Surface* surface =
-        source == SaveSource::ZoomSurface ? &m_selection : m_bufferPic->retainedImage();
-    if (!surface || surface->isNull()) {
+    // The drawn-on surface is written a row at a time from its tiles and its picture.
+    const gdi::TiledSurface* drawn = m_bufferPic->drawnPixels();
+    if (source == SaveSource::ZoomSurface ? m_selection.isNull() : !drawn) {
         return false;
     }
+    const gdi::RowSpans rows =
+        source == SaveSource::ZoomSurface ? gdi::rowSpansOf(m_selection) : drawn->rows();
     const std::vector<std::uint32_t> colours = pictureColours(m_image1->picture().get());
-    const auto writeBmp = [surface, &colours](int fd) {
-        return picture::writeSurfaceBmp(
-            *surface,
+    const auto writeBmp = [&rows, &colours](int fd) {
+        return picture::writeRowsBmp(
+            rows,
             [fd](const std::uint8_t* bytes, std::size_t size) {
                 return writeFully(fd, bytes, size);
             },

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <new>
+
 namespace tavo {
 namespace {
 
@@ -80,10 +82,18 @@ void MonoPictureWidget::paintEvent(QPaintEvent* event) {
     if (inside.isEmpty()) {
         return;
     }
-    std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
-    gdi::expandMono(bitmap, toIntRect(inside), m_picture->backColour.value | kOpaque,
-                    m_picture->foreColour.value | kOpaque, pixels, m_buffer.stride());
-    m_buffer.draw(painter, inside);
+    try {
+        std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
+        gdi::expandMono(bitmap, toIntRect(inside), m_picture->backColour.value | kOpaque,
+                        m_picture->foreColour.value | kOpaque, pixels, m_buffer.stride());
+        m_buffer.draw(painter, inside);
+    } catch (const std::bad_alloc&) {
+        // Qt calls this, and nothing may throw through it: without the memory to expand the
+        // part, it shows the background until the next paint.
+        m_buffer = ExpandBuffer{};
+        painter.fillRect(inside, QColor::fromRgb(m_picture->backColour.value | kOpaque));
+        return;
+    }
     start_times::note("picture painted");
     if (start_times::reportDue()) {
         QTimer::singleShot(0, [] { start_times::report(); }); // once this frame is out
@@ -128,11 +138,17 @@ void ZoomSurface::paintEvent(QPaintEvent* event) {
     if (inside.isEmpty()) {
         return;
     }
-    const gdi::ZoomedBitmap shown = m_view.render(toIntRect(inside));
-    std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
-    gdi::expandZoomed(shown, {0, 0, shown.width, shown.height}, m_back | kOpaque, m_fore | kOpaque,
-                      pixels, m_buffer.stride());
-    m_buffer.draw(painter, inside);
+    try {
+        const gdi::ZoomedBitmap shown = m_view.render(toIntRect(inside));
+        std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
+        gdi::expandZoomed(shown, {0, 0, shown.width, shown.height}, m_back | kOpaque,
+                          m_fore | kOpaque, pixels, m_buffer.stride());
+        m_buffer.draw(painter, inside);
+    } catch (const std::bad_alloc&) {
+        // As for the picture: the background until the next paint, nothing thrown through Qt.
+        m_buffer = ExpandBuffer{};
+        painter.fillRect(inside, QColor::fromRgb(m_back | kOpaque));
+    }
 }
 
 } // namespace tavo

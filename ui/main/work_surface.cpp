@@ -94,12 +94,8 @@ gdi::Surface* WorkSurface::drawingPixels() {
     }
 }
 
-const gdi::Surface* WorkSurface::retainedImage() const {
-    try {
-        return m_pixels.isNull() ? nullptr : &m_pixels.whole();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+const gdi::TiledSurface* WorkSurface::drawnPixels() const {
+    return m_pixels.isNull() ? nullptr : &m_pixels;
 }
 
 void WorkSurface::releasePixels() {
@@ -154,8 +150,11 @@ void WorkSurface::paintEvent(QPaintEvent* event) {
             continue;
         }
         const std::size_t needed = std::size_t(part.width()) * std::size_t(part.height());
-        if (m_paintBuffer.size() < needed) {
-            m_paintBuffer.resize(needed);
+        if (m_paintBuffer.size() < needed && !growPaintBuffer(needed)) {
+            // Qt calls this, and nothing may throw through it: without the memory for the
+            // part it shows the background until the next paint.
+            painter.fillRect(part, QColor::fromRgb(toPalette(m_back).value | kOpaque));
+            continue;
         }
         m_pixels.read({part.x(), part.y(), part.width(), part.height()}, m_paintBuffer.data(),
                       std::size_t(part.width()));
@@ -164,6 +163,16 @@ void WorkSurface::paintEvent(QPaintEvent* event) {
             reinterpret_cast<const uchar*>(m_paintBuffer.data()), part.width(), part.height(),
             qsizetype(part.width()) * qsizetype(sizeof(std::uint32_t)), QImage::Format_RGBX8888);
         painter.drawImage(part.topLeft(), image);
+    }
+}
+
+bool WorkSurface::growPaintBuffer(std::size_t pixels) {
+    try {
+        m_paintBuffer.resize(pixels);
+        return true;
+    } catch (const std::bad_alloc&) {
+        m_paintBuffer = {};
+        return false;
     }
 }
 

@@ -61,9 +61,9 @@ public:
     // The tiled pixels a command draws on, made (with no tile yet) if there are none:
     // std::bad_alloc when there is no memory even for that.
     void makeDrawingPixels();
-    // The retained image as it is now, as one surface (see drawingPixels); null when nothing
-    // has needed pixels yet.
-    const gdi::Surface* retainedImage() const;
+    // The pixels drawn on as they are now, a tile at a time (commands read them without making
+    // them whole); null when nothing has needed pixels yet.
+    const gdi::TiledSurface* drawnPixels() const;
 
 signals:
     void mousePressed(int button, float x, float y);
@@ -84,6 +84,8 @@ protected:
 
 private:
     void releasePixels();
+    // Makes room for a part of pixels to paint; false when there is no memory for it.
+    bool growPaintBuffer(std::size_t pixels);
     // The tiled pixels drawn on, made (without a tile yet) if there are none; null when there
     // is nothing to draw on.
     gdi::TiledSurface* canvas();

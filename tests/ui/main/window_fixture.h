@@ -125,9 +125,14 @@ protected:
     }
     // A copy of the work surface's pixels as they are now.
     gdi::Surface pixels() const {
-        const gdi::Surface* image = surface()->retainedImage();
-        EXPECT_NE(image, nullptr);
-        return image ? *image : gdi::Surface{};
+        const gdi::TiledSurface* drawn = surface()->drawnPixels();
+        EXPECT_NE(drawn, nullptr);
+        if (!drawn) {
+            return {};
+        }
+        gdi::Surface copy(drawn->width(), drawn->height());
+        drawn->read(copy.rect(), copy.row(0), std::size_t(copy.width()));
+        return copy;
     }
 
     // The mouse on the work surface, at positions in its own pixels.

@@ -86,6 +86,66 @@ TEST(TiledSurface, OnlyTheTilesADrawingTouchesBecome32Bit) {
     EXPECT_EQ(tiled.tilesMade(), 2u) << "a shape outside the surface touches none";
 }
 
+TEST(TiledSurface, ACopyKeepsThePixelsOfItsMomentWhileBothAreDrawnOn) {
+    auto picture = std::make_shared<const MonoBitmap>(testing::strokePicture(40, 30, 9));
+    const Pen red{0x000000FFu};
+    const Pen green{0x0000FF00u, PenStyle::Solid, RasterOp::XorPen};
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "after a flood fill" : "in tiles");
+        TiledSurface tiled(picture, kBack, kFore, 8);
+        Surface reference = Surface::fromMono(*picture, kBack, kFore);
+        tiled.drawShape(Shape::Line, {1, 1}, {20, 9}, red);
+        drawShape(reference, Shape::Line, {1, 1}, {20, 9}, red);
+        if (whole) {
+            tiled.floodFill({30, 25}, kFore, 0x00ABCDEFu);
+            reference.floodFill({30, 25}, kFore, 0x00ABCDEFu);
+        }
+        TiledSurface copy = tiled;
+        Surface copyReference = reference;
+        // A shared tile and a new one on the original; a shared tile on the copy.
+        tiled.drawShape(Shape::Box, {2, 2}, {30, 20}, green);
+        drawShape(reference, Shape::Box, {2, 2}, {30, 20}, green);
+        copy.drawShape(Shape::FilledBox, {4, 0}, {6, 5}, red);
+        drawShape(copyReference, Shape::FilledBox, {4, 0}, {6, 5}, red);
+        EXPECT_EQ(pixelsOf(tiled), pixelsOf(reference));
+        EXPECT_EQ(pixelsOf(copy), pixelsOf(copyReference));
+    }
+}
+
+TEST(TiledSurface, RowsAreTheMadeTilesAndThePictureBetweenThem) {
+    auto picture = std::make_shared<const MonoBitmap>(testing::strokePicture(50, 20, 4));
+    for (const std::int32_t tile : {1, 7, 16, 64}) {
+        SCOPED_TRACE(::testing::Message() << "tiles of " << tile);
+        TiledSurface tiled(picture, kBack, kFore, tile);
+        tiled.drawShape(Shape::Line, {3, 2}, {12, 15}, {0x000000FFu});
+        tiled.drawShape(Shape::Line, {40, 0}, {49, 0}, {0x000000FFu});
+        const std::vector<std::uint32_t> all = pixelsOf(tiled);
+        const RowSpans rows = tiled.rows();
+        ASSERT_EQ(rows.picture, picture.get());
+        std::vector<RowSpan> spans;
+        for (std::int32_t y = 0; y < 20; ++y) {
+            rows.row(y, spans);
+            std::int32_t x = 0;
+            bool lastFromPicture = false;
+            for (const RowSpan& span : spans) {
+                ASSERT_EQ(span.x, x) << "row " << y;
+                ASSERT_GT(span.w, 0);
+                ASSERT_FALSE(lastFromPicture && !span.pixels) << "stretches of the picture are one";
+                for (std::int32_t i = 0; i < span.w; ++i) {
+                    const std::uint32_t seen = span.pixels                ? span.pixels[i]
+                                               : picture->pixel(x + i, y) ? rows.fore
+                                                                          : rows.back;
+                    ASSERT_EQ(seen, all[std::size_t(y) * 50 + std::size_t(x + i)])
+                        << x + i << "," << y;
+                }
+                lastFromPicture = !span.pixels;
+                x += span.w;
+            }
+            ASSERT_EQ(x, 50) << "row " << y;
+        }
+    }
+}
+
 TEST(TiledSurface, WithoutAPictureTilesStartInThePlainColour) {
     TiledSurface tiled(20, 10, 0x00123456u, 8);
     Surface whole(20, 10, 0x00123456u);

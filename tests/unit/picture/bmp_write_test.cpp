@@ -1,5 +1,7 @@
 #include "platform/picture/bmp_write.h"
 
+#include "platform/gdi/tiled_surface.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,24 +214,67 @@ TEST(MonoBmp, PicturesTooLargeForTheFieldsAreRefusedBeforeAnyRowIsRead) {
     EXPECT_FALSE(called);
 }
 
-TEST(PackTwoColours, GivesTheSecondColourAsForeground) {
-    const std::uint32_t back = 0x00C0FFEE, fore = 0x00102030; // screen order
-    gdi::Surface surface(11, 3, back);
-    surface.setPixel(10, 0, fore);
-    surface.setPixel(0, 2, fore);
-    gdi::MonoBitmap bitmap;
-    PaletteColour paletteBack, paletteFore;
-    ASSERT_TRUE(packTwoColourSurface(surface, {}, bitmap, paletteBack, paletteFore));
-    EXPECT_EQ(paletteBack, PaletteColour{0x00EEFFC0});
-    EXPECT_EQ(paletteFore, PaletteColour{0x00302010});
-    for (std::int32_t y = 0; y < 3; ++y) {
-        for (std::int32_t x = 0; x < 11; ++x) {
-            EXPECT_EQ(bitmap.pixel(x, y), surface.pixel(x, y) == fore) << x << ", " << y;
-        }
+// A picture drawn on in tiles is written from its tiles and the bits of its picture: the file
+// is byte for byte the one its whole surface gives, whatever the tiles, the palette order and
+// the colours drawn.
+TEST(TiledSurfaceBmp, IsTheFileOfTheWholeSurface) {
+    const std::uint32_t back = 0x00C0FFEE, fore = 0x00102030, third = 0x000000FF;
+    // Bits beyond the last pixel of a row are set: they are not pixels.
+    auto stripes = std::make_shared<gdi::MonoBitmap>(gdi::MonoBitmap::blank(45, 13));
+    for (std::int32_t y = 0; y < 13; ++y) {
+        stripes->row(y)[5] = 0xFF;
+        for (std::int32_t x = 0; x < 45; ++x)
+            stripes->setPixel(x, y, (x + 2 * y) % 7 < 3);
     }
-    EXPECT_FALSE(
-        packTwoColourSurface(surfaceWithColours(3, 4, 4), {}, bitmap, paletteBack, paletteFore));
-    EXPECT_EQ(bitmap.width, 11);
+    auto blank = std::make_shared<gdi::MonoBitmap>(gdi::MonoBitmap::blank(45, 13));
+    struct Box {
+        gdi::IntPoint a, b;
+        std::uint32_t colour;
+    };
+    const Box inForeground{{3, 2}, {11, 6}, fore};
+    const struct {
+        const char* name;
+        std::shared_ptr<gdi::MonoBitmap> picture;
+        std::int32_t tile;
+        std::vector<std::uint32_t> preferred;
+        std::vector<Box> drawn;
+        int bits;
+    } cases[] = {
+        {"untouched", stripes, 8, {back, fore}, {}, 1},
+        {"untouched, background second", stripes, 16, {fore, back}, {}, 1},
+        {"drawn in the foreground", stripes, 8, {back, fore}, {inForeground}, 1},
+        {"tiles inside bytes",
+         stripes,
+         5,
+         {back, fore},
+         {inForeground, {{12, 0}, {20, 9}, back}},
+         1},
+        {"a third colour", stripes, 8, {back, fore}, {{{3, 2}, {11, 6}, third}}, 4},
+        {"a third colour, tiles inside bytes", stripes, 3, {}, {{{3, 2}, {11, 6}, third}}, 4},
+        {"a blank picture drawn in a new colour",
+         blank,
+         8,
+         {back, fore},
+         {{{0, 0}, {9, 3}, third}},
+         1},
+        {"the foreground all drawn over", stripes, 64, {back, fore}, {{{0, 0}, {44, 12}, back}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdi::TiledSurface tiled(c.picture, back, fore, c.tile);
+        for (const Box& box : c.drawn) {
+            tiled.drawShape(gdi::Shape::FilledBox, box.a, box.b, {box.colour});
+        }
+        gdi::Surface whole(tiled.width(), tiled.height());
+        tiled.read(whole.rect(), whole.row(0), std::size_t(whole.width()));
+        Bytes fromTiles, fromWhole;
+        ASSERT_TRUE(writeRowsBmp(tiled.rows(), into(fromTiles), c.preferred));
+        ASSERT_TRUE(writeSurfaceBmp(whole, into(fromWhole), c.preferred));
+        EXPECT_EQ(fromTiles, fromWhole);
+        const Decoded decoded = decode(fromTiles);
+        EXPECT_EQ(decoded.bits, c.bits);
+        expectSamePixels(decoded.pixels, whole);
+    }
 }
 
 } // namespace

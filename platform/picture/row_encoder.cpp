@@ -1,0 +1,253 @@
+#include "platform/picture/row_encoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavo::picture {
+
+namespace {
+
+constexpr std::uint32_t kNoColour = 0xFFFFFFFFu; // pixels keep their top byte 0
+
+bool pictureBit(const std::uint8_t* row, std::int32_t x) {
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+// Whether a pixel of [x, x + w) of a one-bit row is value, 64 pixels at a time where it can.
+bool anyPixel(const std::uint8_t* row, std::int32_t x, std::int32_t w, bool value) {
+    const std::int32_t end = x + w;
+    for (; x < end && (x & 7) != 0; ++x) {
+        if (pictureBit(row, x) == value) {
+            return true;
+        }
+    }
+    const std::uint64_t flip = value ? 0 : ~std::uint64_t(0);
+    for (; x + 64 <= end; x += 64) {
+        std::uint64_t bits;
+        std::memcpy(&bits, row + (x >> 3), sizeof bits);
+        if ((bits ^ flip) != 0) {
+            return true;
+        }
+    }
+    for (; x < end; ++x) {
+        if (pictureBit(row, x) == value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The colours in order of appearance, up to the most a palette holds.
+class ColourList {
+public:
+    // False once there are more colours than a palette holds.
+    bool add(std::uint32_t colour) {
+        if (colour == m_last || m_index.find(colour) >= 0) {
+            m_last = colour;
+            return true;
+        }
+        if (m_found.size() == ColourIndex::kMostColours) {
+            return false;
+        }
+        m_index.add(colour, int(m_found.size()));
+        m_found.push_back(colour);
+        m_last = colour;
+        return true;
+    }
+    bool has(std::uint32_t colour) const { return m_index.find(colour) >= 0; }
+    const std::vector<std::uint32_t>& found() const { return m_found; }
+
+private:
+    ColourIndex m_index;
+    std::vector<std::uint32_t> m_found;
+    std::uint32_t m_last = kNoColour;
+};
+
+// Adds the colours of a span of the one-bit picture: the colour of its first pixel first.
+bool addPictureColours(const gdi::RowSpans& rows, const gdi::RowSpan& span, std::int32_t y,
+                       ColourList& list) {
+    if (!rows.picture) {
+        return list.add(rows.back);
+    }
+    if (list.has(rows.back) && list.has(rows.fore)) {
+        return true;
+    }
+    const std::uint8_t* bits = rows.picture->row(y);
+    const bool first = pictureBit(bits, span.x);
+    if (!list.add(first ? rows.fore : rows.back)) {
+        return false;
+    }
+    const std::uint32_t other = first ? rows.back : rows.fore;
+    return list.has(other) || !anyPixel(bits, span.x, span.w, !first) || list.add(other);
+}
+
+} // namespace
+
+ColourIndex::ColourIndex() {
+    m_keys.fill(kNoColour);
+}
+
+int ColourIndex::find(std::uint32_t colour) const {
+    for (std::size_t at = (colour * 2654435761u >> 22) % kSlots;; at = (at + 1) % kSlots) {
+        if (m_keys[at] == colour) {
+            return m_values[at];
+        }
+        if (m_keys[at] == kNoColour) {
+            return -1;
+        }
+    }
+}
+
+void ColourIndex::add(std::uint32_t colour, int index) {
+    std::size_t at = (colour * 2654435761u >> 22) % kSlots;
+    while (m_keys[at] != kNoColour) {
+        at = (at + 1) % kSlots;
+    }
+    m_keys[at] = colour;
+    m_values[at] = static_cast<std::int16_t>(index);
+}
+
+std::vector<std::uint32_t> spanColours(const gdi::RowSpans& rows,
+                                       const std::vector<std::uint32_t>& preferred) {
+    ColourList list;
+    std::vector<gdi::RowSpan> spans;
+    for (std::int32_t y = 0; y < rows.height; ++y) {
+        rows.row(y, spans);
+        for (const gdi::RowSpan& span : spans) {
+            if (!span.pixels) {
+                if (!addPictureColours(rows, span, y, list)) {
+                    return {};
+                }
+                continue;
+            }
+            for (std::int32_t x = 0; x < span.w; ++x) {
+                if (!list.add(span.pixels[x])) {
+                    return {};
+                }
+            }
+        }
+    }
+    const std::vector<std::uint32_t>& found = list.found();
+    std::vector<std::uint32_t> ordered;
+    for (std::uint32_t colour : preferred) {
+        if (list.has(colour) &&
+            std::find(ordered.begin(), ordered.end(), colour) == ordered.end()) {
+            ordered.push_back(colour);
+        }
+    }
+    for (std::uint32_t colour : found) {
+        if (std::find(ordered.begin(), ordered.end(), colour) == ordered.end()) {
+            ordered.push_back(colour);
+        }
+    }
+    return ordered;
+}
+
+int paletteBitsPerPixel(std::size_t colourCount) {
+    if (colourCount == 0 || colourCount > ColourIndex::kMostColours) {
+        return 24;
+    }
+    return colourCount <= 2 ? 1 : colourCount <= 16 ? 4 : 8;
+}
+
+RowEncoder::RowEncoder(const gdi::RowSpans& rows, const std::vector<std::uint32_t>& preferred)
+    : m_rows(rows), m_colours(spanColours(rows, preferred)),
+      m_bits(paletteBitsPerPixel(m_colours.size())), m_lastColour(kNoColour) {
+    for (std::size_t i = 0; i < m_colours.size(); ++i) {
+        m_index.add(m_colours[i], int(i));
+    }
+}
+
+std::size_t RowEncoder::rowBytes() const {
+    return (std::size_t(std::max(m_rows.width, 0)) * std::size_t(m_bits) + 7) / 8;
+}
+
+std::uint8_t RowEncoder::indexOf(std::uint32_t colour) {
+    if (colour != m_lastColour) {
+        m_lastColour = colour;
+        m_lastIndex = static_cast<std::uint8_t>(std::max(0, m_index.find(colour)));
+    }
+    return m_lastIndex;
+}
+
+namespace {
+
+void putIndex(std::uint8_t* out, std::int32_t x, int bits, std::uint8_t index) {
+    switch (bits) {
+    case 1:
+        out[x >> 3] |= static_cast<std::uint8_t>(index << (7 - (x & 7)));
+        break;
+    case 4:
+        out[x >> 1] |= static_cast<std::uint8_t>(index << ((x & 1) ? 0 : 4));
+        break;
+    default:
+        out[x] = index;
+        break;
+    }
+}
+
+void putColour(std::uint8_t* out, std::int32_t x, std::uint32_t pixel,
+               RowEncoder::ByteOrder order) {
+    const auto red = static_cast<std::uint8_t>(pixel);
+    const auto blue = static_cast<std::uint8_t>(pixel >> 16);
+    const bool blueFirst = order == RowEncoder::ByteOrder::BlueFirst;
+    out[3 * x] = blueFirst ? blue : red;
+    out[3 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
+    out[3 * x + 2] = blueFirst ? red : blue;
+}
+
+} // namespace
+
+void RowEncoder::encodePixels(const gdi::RowSpan& span, std::uint8_t* out, ByteOrder order) {
+    for (std::int32_t i = 0; i < span.w; ++i) {
+        if (m_bits == 24) {
+            putColour(out, span.x + i, span.pixels[i], order);
+        } else {
+            putIndex(out, span.x + i, m_bits, indexOf(span.pixels[i]));
+        }
+    }
+}
+
+void RowEncoder::encodePicture(const gdi::RowSpan& span, std::int32_t y, std::uint8_t* out,
+                               ByteOrder order) {
+    const std::uint8_t back = indexOf(m_rows.back);
+    const std::uint8_t fore = indexOf(m_rows.fore);
+    const std::uint8_t* bits = m_rows.picture ? m_rows.picture->row(y) : nullptr;
+    // A foreground colour not in the palette has no pixel.
+    const bool foreApart = fore != back || m_index.find(m_rows.fore) < 0;
+    if (bits && m_bits == 1 && (span.x & 7) == 0 && foreApart) {
+        // The picture's own bytes, inverted when its background takes entry 1.
+        const std::size_t first = std::size_t(span.x) >> 3;
+        const std::size_t count = (std::size_t(span.w) + 7) >> 3;
+        const std::uint8_t flip = back == 0 ? 0x00 : 0xFF;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[first + i] = bits[first + i] ^ flip;
+        }
+        if ((span.w & 7) != 0) {
+            out[first + count - 1] &= static_cast<std::uint8_t>(0xFF00u >> (span.w & 7));
+        }
+        return;
+    }
+    for (std::int32_t x = span.x; x < span.x + span.w; ++x) {
+        const bool foreground = bits && pictureBit(bits, x);
+        if (m_bits == 24) {
+            putColour(out, x, foreground ? m_rows.fore : m_rows.back, order);
+        } else {
+            putIndex(out, x, m_bits, foreground ? fore : back);
+        }
+    }
+}
+
+void RowEncoder::encode(std::int32_t y, std::uint8_t* out, ByteOrder order) {
+    std::fill(out, out + rowBytes(), std::uint8_t(0));
+    m_rows.row(y, m_spans);
+    for (const gdi::RowSpan& span : m_spans) {
+        if (span.pixels) {
+            encodePixels(span, out, order);
+        } else {
+            encodePicture(span, y, out, order);
+        }
+    }
+}
+
+} // namespace tavo::picture
