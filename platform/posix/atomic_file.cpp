@@ -7,9 +7,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +22,14 @@ namespace {
 
 constexpr int kMostLinks = 40; // as the kernel's own limit on following links
 
+// The new file is hidden and says whose it is; mkostemp fills in the six characters. While it
+// is written its writer holds an exclusive lock on it, so a file of this name that nobody has
+// locked was left by a writer that was killed.
+constexpr char kNewFilePrefix[] = ".tavo-save-";
+constexpr std::size_t kPrefixLength = sizeof kNewFilePrefix - 1;
+constexpr std::size_t kRandomLength = 6;
+constexpr int kMostCreations = 8;
+
 // The name of the new file being filled, for removePartialFile.
 char g_partial[PATH_MAX + 1];
 volatile std::sig_atomic_t g_hasPartial = 0;
@@ -29,6 +39,65 @@ void notePartial(const char* name) {
     if (std::strlen(name) <= PATH_MAX) {
         std::strcpy(g_partial, name);
         g_hasPartial = 1;
+    }
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether name is what mkostemp makes of our pattern.
+bool isNewFileName(const char* name) {
+    if (std::strncmp(name, kNewFilePrefix, kPrefixLength) != 0 ||
+        std::strlen(name) != kPrefixLength + kRandomLength) {
+        return false;
+    }
+    for (const char* at = name + kPrefixLength; *at != '\0'; ++at) {
+        const bool letter = (*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z');
+        if (!letter && !(*at >= '0' && *at <= '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Locks the file at path (a regular file of this user) and removes it, when no writer holds it:
+// then it was left by a writer that was killed.
+void removeIfLeftOver(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held {};
+    struct stat named {};
+    if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        held.st_uid != ::geteuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    // The name must still be the file locked: a writer that has just made its file locks it and
+    // then checks that its name is still there, and makes another when it is not.
+    if (::lstat(path.c_str(), &named) == 0 && sameFile(held, named)) {
+        ::unlink(path.c_str());
+    }
+}
+
+// Removes the new files that killed writers left in folder (empty: the current folder).
+void removeLeftovers(const std::string& folder) {
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) {
+        return;
+    }
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isNewFileName(entry->d_name)) {
+            found.push_back(folder + entry->d_name);
+        }
+    }
+    ::closedir(listing);
+    for (const std::string& path : found) {
+        removeIfLeftOver(path);
     }
 }
 
@@ -45,6 +114,32 @@ UniqueFd createNoted(char* pattern) {
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return fd;
+}
+
+// Creates the new file in folder, locked for as long as fd (or a duplicate) stays open.
+UniqueFd createLocked(const std::string& folder, std::vector<char>& name) {
+    for (int attempt = 0; attempt < kMostCreations; ++attempt) {
+        const std::string pattern = folder + kNewFilePrefix + std::string(kRandomLength, 'X');
+        name.assign(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        UniqueFd fd = createNoted(name.data());
+        if (!fd) {
+            return fd;
+        }
+        // A file system without locks is written unlocked, and its leftovers stay.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            g_hasPartial = 0; // another save took it for a leftover and removes it
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd.get(), &held) == 0 && ::lstat(name.data(), &named) == 0 &&
+            sameFile(held, named)) {
+            return fd;
+        }
+        g_hasPartial = 0; // removed as a leftover between its creation and the lock
+    }
+    return UniqueFd();
 }
 
 // What to give the new file besides its contents, and how it takes the target's name.
@@ -65,13 +160,16 @@ bool putInPlace(const char* name, const std::string& target, bool exchange) {
 }
 
 bool replaceWithNewFile(const std::string& target, const Likeness& like, const FileWriter& writer) {
-    std::string pattern = target + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    UniqueFd fd = createNoted(name.data());
+    const std::string folder = folderOf(target);
+    removeLeftovers(folder);
+    std::vector<char> name;
+    UniqueFd fd = createLocked(folder, name);
     if (!fd) {
         return false;
     }
+    // The lock lasts until the file has its name: closing fd reports what the writing left
+    // unreported, and the duplicate keeps the lock (it belongs to the open file) meanwhile.
+    const UniqueFd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     if (like.owner || like.group) {
         // The owner only comes back for a user allowed to give files away; the group for a
         // member of it. Whatever cannot be kept is not a reason to fail.
@@ -89,11 +187,6 @@ bool replaceWithNewFile(const std::string& target, const Likeness& like, const F
         ::unlink(name.data());
     }
     return renamed;
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // The path a chain of links ends at (itself when it is no link); nothing for a loop or an

@@ -10,6 +10,12 @@ namespace tavo {
 // false to give up.
 using FileWriter = std::function<bool(int fd)>;
 
+// Every writer below fills a new file beside the target, hidden and named as ours
+// (".tavo-save-" and six random characters), made exclusively and locked (flock) while it is
+// written, so that a writer that is killed leaves no file the user sees. Before making its
+// own, a writer removes the files of that name in the folder that are this user's regular
+// files and that nobody holds locked: what killed writers left.
+//
 // Writes a file through a new, unpredictably named file in the same folder that is renamed
 // over the target only when everything was written. A failure leaves the target as it was,
 // and a link at the target's name is replaced, never followed: for the program's own files.

@@ -147,16 +147,28 @@ bid "$dir/big/huge.bid" '999999999 Bit Image Data' ''
 truncate -s $((32 + 12500 * 9999)) "$dir/big/huge.bid"
 ( (ulimit -f 1024; exec "$bidtobmp" -o "$dir/big/limited.bmp" "$dir/big/huge.bid") ) 2>/dev/null; rc=$?
 check "over the file size limit: killed by SIGXFSZ" test $rc -eq $((128 + 25))
-check "over the file size limit: nothing left" test "$(ls "$dir/big")" = huge.bid
-"$bidtobmp" -o "$dir/big/out.bmp" "$dir/big/huge.bid" & pid=$!
-seen=no
-while kill -0 $pid 2>/dev/null; do
-    if compgen -G "$dir/big/out.bmp.*" >/dev/null; then seen=yes; kill -TERM $pid; break; fi
-done
-wait $pid; rc=$?
+check "over the file size limit: nothing left" test "$(ls -A "$dir/big")" = huge.bid
+# Stops the conversion with signal $1 once its new file (hidden, named as ours) is there.
+interrupt_while_writing() {
+    "$bidtobmp" -o "$dir/big/out.bmp" "$dir/big/huge.bid" & pid=$!
+    seen=no
+    while kill -0 $pid 2>/dev/null; do
+        if compgen -G "$dir/big/.tavo-save-??????" >/dev/null; then seen=yes; kill -"$1" $pid; break; fi
+    done
+    wait $pid
+}
+interrupt_while_writing TERM; rc=$?
 check "SIGTERM while writing: the partial file was there" test $seen = yes
 check "SIGTERM while writing: ends by the signal" test $rc -eq $((128 + 15))
-check "SIGTERM while writing: nothing left" test "$(ls "$dir/big")" = huge.bid
+check "SIGTERM while writing: nothing left" test "$(ls -A "$dir/big")" = huge.bid
+# SIGKILL leaves the partial file, hidden; the next conversion into the folder removes it.
+interrupt_while_writing KILL; rc=$?
+check "SIGKILL while writing: the partial file was there" test $seen = yes
+check "SIGKILL while writing: ends by the signal" test $rc -eq $((128 + 9))
+check "SIGKILL while writing: nothing the user sees is left" test "$(ls "$dir/big")" = huge.bid
+check "SIGKILL while writing: the partial file is hidden" compgen -G "$dir/big/.tavo-save-??????"
+"$bidtobmp" -o "$dir/big/after.bmp" "$dir/big/huge.bid"
+check "the next conversion removes the partial file" test "$(ls -A "$dir/big" | tr '\n' ' ')" = "after.bmp huge.bid "
 
 # The command line itself.
 cp "$dir/pic.bid" "$dir/-x.bid"
