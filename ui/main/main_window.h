@@ -3,6 +3,7 @@
 #include "core/bid_convert.h"
 #include "core/shared_values.h"
 #include "platform/gdi/surface.h"
+#include "platform/print/mono_print.h"
 #include "ui/file/file_chooser.h"
 #include "ui/main/drawing_machine.h"
 #include "ui/main/main_menu.h"
@@ -40,7 +41,8 @@ class ZoomSurface;
 //   main_window_clip.cpp     the clip mode toggle
 //   main_window_colour.cpp   the colour command
 //   main_window_help.cpp     the help and about commands, F1
-//   main_window_output.cpp   save as BMP, copy, print, fit to picture, taking the selection
+//   main_window_output.cpp   save as BMP, copy, fit to picture, taking the selection
+//   main_window_print.cpp    print
 // Beside them in ui/main: main_menu and menu_state (the menu tree and its rules),
 // client_area, picture_widgets, picture_scroll_bar and work_surface (the elements), and the
 // arithmetic without Qt that the tests drive directly: viewport, command_line and output_rules
@@ -106,7 +108,8 @@ public:
     void saveCommand();
     // BIDCOPY: puts the same on the clipboard.
     void copyCommand();
-    // BIDPRT: prints the picture the client area shows on the default printer.
+    // BIDPRT (main_window_print.cpp): prints the picture the client area shows on the
+    // default printer.
     void printCommand();
     // BIDPICSIZE: sizes the window so that its client area is the picture.
     void fitWindowToPicture();
@@ -179,6 +182,11 @@ private:
     void dragOnWorkSurface(int button, float x, float y);
     void releaseOnWorkSurface(int button, float x, float y);
     void doubleClickOnWorkSurface();
+
+    // main_window_print.cpp
+    void connectPrinting();
+    // The picture element the client area shows, as the printer takes it.
+    print::MonoElement shownElement() const;
 
     // main_window_output.cpp
     void connectOutput();

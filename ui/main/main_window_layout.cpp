@@ -76,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connectDrawing();
     connectHelpCommands();
     connectOutput();
+    connectPrinting();
     connectColourCommand();
 
     const int menuHeight = menuBar()->sizeHint().height();

@@ -1,5 +1,5 @@
-// The output commands: save as BMP, copy, print and fit the window to the picture, and the
-// taking of the clip selection they share.
+// The output commands: save as BMP, copy and fit the window to the picture, and the taking of
+// the clip selection that save and copy share. Printing is in main_window_print.cpp.
 #include "ui/main/main_window.h"
 
 #include "core/output_file.h"
@@ -7,7 +7,6 @@
 #include "platform/clipboard/picture_mime_data.h"
 #include "platform/picture/bmp_write.h"
 #include "platform/posix/unique_fd.h"
-#include "platform/print/widget_print.h"
 #include "platform/window/file_names.h"
 #include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
@@ -19,7 +18,6 @@
 #include "ui/main/work_surface.h"
 
 #include <QAction>
-#include <QPrinter>
 
 namespace tavo {
 
@@ -38,13 +36,8 @@ std::vector<std::uint32_t> pictureColours(const picture::MonoPicture* shown) {
 void MainWindow::connectOutput() {
     connect(m_menu.BMPSAVE, &QAction::triggered, this, guarded(this, [this] { saveCommand(); }));
     connect(m_menu.BIDCOPY, &QAction::triggered, this, guarded(this, [this] { copyCommand(); }));
-    connect(m_menu.BIDPRT, &QAction::triggered, this, guarded(this, [this] { printCommand(); }));
     connect(m_menu.BIDPICSIZE, &QAction::triggered, this,
             guarded(this, [this] { fitWindowToPicture(); }));
-}
-
-void MainWindow::setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source) {
-    m_printerSource = std::move(source);
 }
 
 void MainWindow::takeSelection() {
@@ -154,39 +147,6 @@ bool MainWindow::saveSurface(const std::string& path, SaveSource source) {
             colours);
     };
     return saveOutputFile(path, m_rememberedFileName, writeBmp) == SaveResult::Saved;
-}
-
-void MainWindow::printCommand() {
-    const window::TwipsRect before = window::outerGeometry(*this);
-    if (m_values.BidFileName.empty()) {
-        return;
-    }
-    if (!window::askOkCancel(this,
-                             window::fileNameText(m_values.BidFileName) +
-                                 QString::fromUtf8(texts::PrintPhrase),
-                             QString::fromUtf8(texts::PrintTitle))) {
-        return;
-    }
-    std::unique_ptr<QPrinter> printer =
-        m_printerSource ? m_printerSource() : print::defaultPrinter();
-    if (!printer) {
-        window::showMessage(this, QString::fromUtf8(texts::NoPrinter),
-                            QString::fromUtf8(texts::ProgramTitle),
-                            window::MessageIcon::Exclamation);
-        return;
-    }
-    // At 100 twips a pixel the window is several times the picture's size, for a moment: it
-    // is rendered for the printer and put back before the event loop runs again, so it is never
-    // painted on the screen at that size and no screen buffer of that size is ever made.
-    window::setOuterSize(*this, output::kPrintTwipsPerPixel * m_values.PictureWidth,
-                         output::kPrintTwipsPerPixel * m_values.PictureHeight);
-    const bool printed = print::printWidget(*m_client, *printer);
-    window::setOuterSize(*this, before.width, before.height);
-    if (!printed) {
-        window::showMessage(this, QString::fromUtf8(texts::PrintFailed),
-                            QString::fromUtf8(texts::ProgramTitle),
-                            window::MessageIcon::Exclamation);
-    }
 }
 
 void MainWindow::fitWindowToPicture() {

@@ -37,7 +37,4 @@ OuterSize fittedOuterSize(OuterSize outer, int clientWidth, int clientHeight,
 
 inline constexpr int kFrameAllowanceTwips = 645;
 
-// The outer size in twips while printing: 100 twips a picture pixel each way.
-inline constexpr int kPrintTwipsPerPixel = 100;
-
 } // namespace tavo::output

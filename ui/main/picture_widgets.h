@@ -67,6 +67,10 @@ public:
     const gdi::ZoomedBitmap& image() const;
     // Lets go of the pixels while the surface is hidden; its size stays.
     void releaseImage();
+    // The zoom it shows, made a part at a time, and the picture's colours as 0x00RRGGBB.
+    const gdi::ZoomView& view() const { return m_view; }
+    std::uint32_t backColour() const { return m_back; }
+    std::uint32_t foreColour() const { return m_fore; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
 #include "tests/ui/output/output_fixture.h"
+#include "tests/ui/output/pdf_pages.h"
 #include "ui/main/output_rules.h"
 
 #include <QPrinter>
@@ -145,42 +146,87 @@ TEST_F(OutputCommandsTest, LineSaveWritesTheDrawingsAndKeepsEditMode) {
     EXPECT_TRUE(checked("MNULINE"));
 }
 
-TEST_F(OutputCommandsTest, PrintAsksThenPrintsAtOneHundredTwipsAPixelAndPutsTheSizeBack) {
-    const std::string pdf = dir.file("print.pdf");
-    window->setPrinterSource([pdf] {
+// The pattern in black on white, as pdfimages gives a printed picture, against an image.
+int wrongPixels(const QImage& image, const std::function<bool(int, int)>& fore) {
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            wrong += (qGray(image.pixel(x, y)) < 128) != fore(x, y);
+        }
+    }
+    return wrong;
+}
+
+TEST_F(OutputCommandsTest, PrintAsksThenPrintsTheShownElementWithoutEverResizingTheWindow) {
+    int printed = 0;
+    window->setPrinterSource([this, &printed] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(pdf));
+        printer->setOutputFileName(
+            QString::fromStdString(dir.file(std::to_string(++printed) + ".pdf")));
         return printer;
     });
-    const QSize before = window->size();
+    const auto pdf = [this](int number) {
+        return QString::fromStdString(dir.file(std::to_string(number) + ".pdf"));
+    };
     Message asked;
     ASSERT_TRUE(run("BIDPRT", {answer(&asked, QMessageBox::Cancel)}));
     EXPECT_EQ(asked.title, QStringLiteral("BID印刷"));
     EXPECT_EQ(asked.text, QString::fromStdString(bidPath()) + QStringLiteral(" を印刷します。"));
-    EXPECT_EQ(window->size(), before);
-    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(printed, 0);
 
-    // The outer sizes the window goes through while printing.
-    std::vector<window::TwipsRect> sizes;
-    struct SizeLog : QObject {
-        std::vector<window::TwipsRect>* log;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Resize) {
-                log->push_back(window::outerGeometry(*static_cast<QWidget*>(watched)));
-            }
+    int resizes = 0;
+    struct ResizeCount : QObject {
+        int* count;
+        bool eventFilter(QObject*, QEvent* event) override {
+            *count += event->type() == QEvent::Resize;
             return false;
         }
-    } sizeLog;
-    sizeLog.log = &sizes;
-    window->installEventFilter(&sizeLog);
+    } resizeCount;
+    resizeCount.count = &resizes;
+    window->installEventFilter(&resizeCount);
+    const QSize before = window->size();
+
+    // The picture as loaded, at its own size.
     ASSERT_TRUE(run("BIDPRT", {answer(nullptr, QMessageBox::Ok)}));
-    window->removeEventFilter(&sizeLog);
-    ASSERT_FALSE(sizes.empty());
-    EXPECT_NEAR(sizes.front().width, 6400, 15); // whole pixels
-    EXPECT_NEAR(sizes.front().height, 4000, 15);
+    // The menu offers no printing in edit mode or while zoomed; when a sequence of modes leaves
+    // an element shown, the command prints it: in edit mode with the drawings.
+    const auto printNow = [this] {
+        ModalScript script({answer(nullptr, QMessageBox::Ok)});
+        window->printCommand();
+        return script.finished();
+    };
+    values().DrawForeColor = ScreenColour{0};
+    enterEditMode("MNULINE");
+    drag({{0, 39}, {63, 39}});
+    ASSERT_TRUE(printNow());
+    trigger("PAINT");
+    trigger("BAI2");
+    ASSERT_TRUE(printNow());
+    window->removeEventFilter(&resizeCount);
+    EXPECT_EQ(resizes, 0);
     EXPECT_EQ(window->size(), before);
-    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+
+    const struct {
+        QSize size;
+        std::function<bool(int, int)> fore;
+    } pages[] = {
+        {{64, 40}, pattern},
+        {{64, 40}, [](int x, int y) { return y == 39 || pattern(x, y); }},
+        {{128, 80}, [](int x, int y) { return pattern(x / 2, y / 2); }},
+    };
+    ASSERT_EQ(printed, 3);
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        const auto& want = pages[number - 1];
+        const std::vector<PdfImage> listed = pdfImages(pdf(number));
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(QSize(listed[0].width, listed[0].height), want.size);
+        EXPECT_EQ(listed[0].bitsPerComponent, 1);
+        const std::vector<QImage> images = extractedImages(pdf(number));
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(wrongPixels(images[0], want.fore), 0);
+    }
 }
 
 TEST_F(OutputCommandsTest, PrintWithoutAnyPrinterSaysSoAndChangesNothing) {

@@ -1,66 +1,152 @@
-#include "platform/print/widget_print.h"
-#include "tests/ui/output/output_fixture.h"
+#include "platform/print/mono_print.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/output/pdf_pages.h"
 
-#include <QPainter>
 #include <QPrinter>
-#include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace tavo::test {
 namespace {
 
-TEST(FittedRect, AsLargeAsThePageAllowsInProportion) {
-    const QRect page(0, 0, 1000, 1400);
-    EXPECT_EQ(print::fittedRect({500, 500}, page), QRect(0, 0, 1000, 1000));
-    EXPECT_EQ(print::fittedRect({100, 700}, page), QRect(0, 0, 200, 1400));
-    EXPECT_EQ(print::fittedRect({30000, 3}, page), QRect(0, 0, 1000, 1));
-    EXPECT_TRUE(print::fittedRect({0, 10}, page).isEmpty());
+TEST(PageTarget, ScreenSizeFromTheCornerOrScaledDownInProportion) {
+    const struct {
+        QSize element;
+        QSizeF printable;
+        QRectF target;
+    } cases[] = {
+        {{640, 400}, {9000, 13000}, {0, 0, 8000, 5000}},  // 96 dpi on 1200: 12.5 dots a pixel
+        {{2000, 200}, {9000, 13000}, {0, 0, 9000, 900}},  // wider than the page
+        {{100, 4000}, {9000, 13000}, {0, 0, 325, 13000}}, // taller than the page
+        {{0, 10}, {9000, 13000}, {}},
+        {{10, 10}, {0, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(print::pageTarget(c.element, 1200, c.printable), c.target) << c.element.width();
+    }
 }
 
-// Black in its left half and in a square at its bottom-right corner, white elsewhere.
-class TestCard : public QWidget {
-public:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), Qt::white);
-        painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::black);
-        painter.fillRect(QRect(width() - 100, height() - 100, 100, 100), Qt::black);
+bool pattern(int x, int y) {
+    return (x * 7 + y * 3) % 5 < 2 || x == y;
+}
+
+print::MonoElement patternElement(int width, int height, QRgb back, QRgb fore) {
+    print::MonoElement element{width, height, back, fore, {}};
+    element.rows = [width](std::int32_t top, std::int32_t count, std::uint8_t* out,
+                           std::size_t stride) {
+        for (int y = 0; y < count; ++y) {
+            std::uint8_t* row = out + std::size_t(y) * stride;
+            std::fill(row, row + stride, 0);
+            for (int x = 0; x < width; ++x) {
+                if (pattern(x, top + y)) {
+                    row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+                }
+            }
+        }
+    };
+    return element;
+}
+
+class PrintMonoTest : public ::testing::Test {
+protected:
+    QString pdf(int number = 0) const {
+        return QString::fromStdString(dir.file("page" + std::to_string(number) + ".pdf"));
     }
+    std::unique_ptr<QPrinter> printer(int number = 0) const {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf(number));
+        printer->setPageSize(QPageSize(QPageSize::Letter)); // whole inches: whole pixels at 96 dpi
+        printer->setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+        return printer;
+    }
+    // Whether image holds the pattern with the foreground in black, pixel for pixel.
+    static int wrongPixels(const QImage& image, int width, int height, int left = 0, int top = 0,
+                           bool foreBlack = true) {
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool black = qGray(image.pixel(left + x, top + y)) < 128;
+                wrong += black != (pattern(x, y) == foreBlack);
+            }
+        }
+        return wrong;
+    }
+    TempDir dir;
 };
 
-// The first page of a PDF file as an image of the given resolution.
-QImage pdfPage(const QString& pdf, int dpi) {
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
-                  QStringLiteral("-png"), pdf, pdf});
-    render.waitForFinished(60000);
-    return QImage(pdf + QStringLiteral(".png"));
+TEST_F(PrintMonoTest, ThePageHoldsTheExactPixelsAsOneLosslessOneBitImage) {
+    const struct {
+        int width, height;
+        QRgb back, fore;
+        bool foreBlack;
+        int ppi;
+    } cases[] = {
+        {64, 40, 0xFFFFFFFF, 0xFF000000, true, 96},
+        {64, 40, 0xFF000000, 0xFFFFFFFF, false, 96},    // white on black
+        {61, 37, 0xFFFFFFC0, 0xFF000080, true, 96},     // light yellow under navy
+        {2000, 200, 0xFFFFFFFF, 0xFF000000, true, 267}, // 7.5 inches take 2000 pixels
+    };
+    for (const auto& c : cases) {
+        const int number = int(&c - cases);
+        SCOPED_TRACE(number);
+        std::unique_ptr<QPrinter> device = printer(number);
+        ASSERT_EQ(print::printMono(*device, patternElement(c.width, c.height, c.back, c.fore)),
+                  print::PrintResult::Printed);
+        const std::vector<PdfImage> listed = pdfImages(pdf(number));
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].width, c.width);
+        EXPECT_EQ(listed[0].height, c.height);
+        EXPECT_EQ(listed[0].bitsPerComponent, 1);
+        EXPECT_EQ(listed[0].encoding, QStringLiteral("image"));
+        EXPECT_NEAR(listed[0].xPpi, c.ppi, 1);
+        EXPECT_EQ(listed[0].xPpi, listed[0].yPpi);
+        const std::vector<QImage> extracted = extractedImages(pdf(number));
+        ASSERT_EQ(extracted.size(), 1u);
+        EXPECT_EQ(wrongPixels(extracted[0], c.width, c.height, 0, 0, c.foreBlack), 0);
+    }
 }
 
-TEST(PrintWidget, AWidgetLargerThanTheScreenPrintsWholeOnOnePageFittedToIt) {
-    TempDir dir;
-    TestCard card;
-    card.resize(6000, 4000); // larger than any screen, rendered rather than read from it
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(dir.file("page.pdf")));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    ASSERT_TRUE(print::printWidget(card, printer));
+// Rendered at 288 dpi a picture pixel is 3 x 3 page pixels: sampled at their centres they
+// give the picture, which starts at the printable area's corner (half an inch in) and is
+// alone on the page.
+TEST_F(PrintMonoTest, AtScreenSizeThePictureStartsAtThePrintableCornerAndIsAloneOnThePage) {
+    std::unique_ptr<QPrinter> device = printer();
+    ASSERT_EQ(print::printMono(*device, patternElement(64, 40, 0xFFFFFFFF, 0xFF000000)),
+              print::PrintResult::Printed);
+    const QImage page = pdfPage(pdf(), 288);
+    ASSERT_FALSE(page.isNull());
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            wrong += (qGray(page.pixel(144 + 3 * x + 1, 144 + 3 * y + 1)) < 128) != pattern(x, y);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    QRect dark;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                dark |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    EXPECT_TRUE(QRect(143, 143, 194, 122).contains(dark))
+        << dark.x() << "," << dark.y() << " " << dark.width() << "x" << dark.height();
+}
 
-    const QImage page = pdfPage(QString::fromStdString(dir.file("page.pdf")), 72);
-    ASSERT_FALSE(page.isNull()) << "pdftoppm could not read the page";
-    // The page is A4 at 72 dpi with Qt's default margins; the card fills the printable width.
-    const QRect area = printer.pageRect(QPrinter::Point).toAlignedRect();
-    const QRect paper(QPoint(0, 0), printer.paperRect(QPrinter::Point).size().toSize());
-    EXPECT_EQ(page.size(), paper.size());
-    const QRect card72(area.topLeft(), QSize(area.width(), area.width() * 4000 / 6000));
-    const auto grey = [&page](QPoint at) { return qGray(page.pixel(at)); };
-    EXPECT_LT(grey(card72.topLeft() + QPoint(3, 3)), 60);
-    EXPECT_LT(grey({card72.left() + card72.width() / 4, card72.center().y()}), 60);
-    EXPECT_GT(grey({card72.left() + card72.width() * 3 / 4, card72.center().y()}), 200);
-    EXPECT_LT(grey(card72.bottomRight() - QPoint(2, 2)), 60);   // the far corner is on the page
-    EXPECT_GT(grey(card72.bottomRight() + QPoint(-2, 8)), 200); // nothing below the card
+TEST_F(PrintMonoTest, APictureBeyondOneBandGoesAsBandsOfWholeRowsThatTogetherHoldIt) {
+    const int width = 40000, height = 7000; // 35 MB of rows: two bands
+    std::unique_ptr<QPrinter> device = printer();
+    ASSERT_EQ(print::printMono(*device, patternElement(width, height, 0xFFFFFFFF, 0xFF000000)),
+              print::PrintResult::Printed);
+    const std::vector<PdfImage> listed = pdfImages(pdf());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].width, width);
+    EXPECT_EQ(listed[1].width, width);
+    EXPECT_EQ(listed[0].height + listed[1].height, height);
+    EXPECT_EQ(listed[0].bitsPerComponent, 1);
+    EXPECT_EQ(listed[1].bitsPerComponent, 1);
 }
 
 } // namespace
