@@ -1,24 +1,20 @@
 #!/usr/bin/python3
 """Getting pictures out, as a person does it on a real X server with a window manager: save
-with Ctrl+S, copy with Ctrl+Insert (the real X clipboard, read back with xclip), a clip drag,
-fit to picture with Ctrl+G, and printing with Ctrl+P on a CUPS PDF printer. Every picture that
-comes out is read back by ImageMagick, netpbm and Pillow."""
-import contextlib
+with Ctrl+S, copy with Ctrl+Insert (the real X clipboard, read back with xclip), a clip drag
+and fit to picture with Ctrl+G (printing has a test of its own, tests/e2e/print). Every
+picture that comes out is read back by ImageMagick, netpbm and Pillow."""
 import glob
 import os
-import pwd
 import shutil
 import subprocess
 import sys
 import tempfile
 
-from PIL import Image
-
 TAVO, TOOLS = sys.argv[1], sys.argv[2]
 sys.path.insert(0, TOOLS)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop  # noqa: E402
-from desktop import check, key, results, skip, summary, wait_for, window_titled  # noqa: E402
+from desktop import check, key, results, summary, wait_for, window_titled  # noqa: E402
 from pixel_readers import READERS  # noqa: E402
 
 WIDTH, HEIGHT = 64, 40
@@ -181,66 +177,6 @@ def fit_to_picture(main):
           abs(got[2] - want_w) <= 15 and abs(got[3] - want_h) <= 15)
 
 
-def start_cups():
-    """The PDF printer as the default destination; the cupsd started here, or None."""
-    if run("lpstat", "-r", text=True).stdout.strip() == "scheduler is running":
-        started = None
-    elif os.geteuid() != 0:
-        return "not running as root: cannot start cupsd", None
-    else:
-        started = subprocess.Popen(["cupsd", "-f"], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        if not wait_for(lambda: "is running" in run("lpstat", "-r", text=True).stdout, 20):
-            started.kill()
-            return "cupsd did not start", None
-    ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
-    added = run("lpadmin", "-p", "TavoPDF", "-E", "-v", "cups-pdf:/", "-P", ppd)
-    run("lpadmin", "-d", "TavoPDF")
-    if added.returncode != 0:
-        return "lpadmin could not add the PDF printer: " + added.stderr.decode().strip(), started
-    return None, started
-
-
-def printed_page(main, tmp):
-    out = os.path.join(pwd.getpwuid(os.getuid()).pw_dir, "PDF")
-    before = set(glob.glob(os.path.join(out, "*.pdf")))
-    size_before = client_geometry(main)[2:]
-    key(main, "ctrl+p")
-    box = window_titled(lambda t: t == "BID印刷")
-    if not check("Ctrl+P asks before printing", box is not None):
-        return
-    key(box[0], "Return")
-    pdf = wait_for(lambda: sorted(set(glob.glob(os.path.join(out, "*.pdf"))) - before), 60)
-    if not check("a page reaches the CUPS PDF printer", pdf):
-        return
-    check("the window has its size back",
-          wait_for(lambda: client_geometry(main)[2:] == size_before, 10))
-    png = os.path.join(tmp, "page")
-    # The printer may still be writing the file: it is done once it reads as a whole page.
-    if not check("the page can be read", wait_for(lambda: run(
-            "pdftoppm", "-r", "300", "-singlefile", "-gray", "-png", pdf[0], png).returncode == 0,
-            30)):
-        return
-    page = Image.open(png + ".png").convert("L")
-    dark = [(x, y) for y in range(page.height // 2) for x in range(page.width // 2)
-            if page.getpixel((x, y)) < 128]
-    if not check("the picture is on the page", dark):
-        return
-    left, top = min(p[0] for p in dark), min(p[1] for p in dark)
-    right = max(p[0] for p in dark if p[1] < top + 200)
-    # The picture's right-most dark column is its last one that holds a foreground pixel.
-    last = max(x for x in range(WIDTH) if any(foreground(x, y) for y in range(HEIGHT)))
-    scale = (right - left + 1) / (last + 1)
-    wrong = sum((page.getpixel((int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale)))
-                 < 128) != foreground(x, y) for y in range(HEIGHT) for x in range(WIDTH))
-    check("every pixel of the picture is on the page (%d wrong, %.1f dots a pixel)"
-          % (wrong, scale), wrong == 0 and scale > 2)
-    for path in pdf:
-        # Another run on the same printer may have taken its own page away already.
-        with contextlib.suppress(FileNotFoundError):
-            os.unlink(path)
-
-
 def main():
     for tool in ("xdotool", "wmctrl", "xclip", "xprop", "xwininfo", "import-im6.q16"):
         if not shutil.which(tool):
@@ -249,7 +185,6 @@ def main():
         folder = os.path.join(tmp, "pictures")
         os.mkdir(folder)
         bid_bytes = write_bid(os.path.join(folder, "PIC.BID"))
-        why, cupsd = start_cups()
         env = dict(os.environ, TMP=tmp)
         env.pop("TEMP", None)
         prog = desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env)
@@ -263,18 +198,11 @@ def main():
             wait_for(lambda: client_geometry(main)[2:] == (400, 300))
             save_and_copy(tmp, main, folder, bid_bytes)
             clip_drag(tmp, main)
-            if why:
-                skip("printing on the CUPS PDF printer", why)
-            else:
-                printed_page(main, tmp)
             fit_to_picture(main)
             if results["failed"]:
                 prog.explain()
         finally:
             prog.kill()
-            if cupsd:
-                cupsd.terminate()
-                cupsd.wait()
     return summary()
 
 

@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""Printing as a person does it on a real X server with a window manager: Ctrl+P, Enter, and
+the page comes out of a cups-pdf printer on a CUPS server of the test's own. The document TAVO
+sent (from the server's spool) and the page cups-pdf made are read back with pdfimages: each
+holds the picture as one one-bit image of its own size, pixel for pixel, also for a picture
+wider than the page. The window's outer size never changes meanwhile."""
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+
+from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import desktop  # noqa: E402
+from desktop import check, key, skip, summary, wait_for, window_titled  # noqa: E402
+from private_cups import PrivateCups  # noqa: E402
+
+TAVO = sys.argv[1]
+
+
+def foreground(x, y):
+    return (x * 7 + y * 3) % 5 < 2 or x == y
+
+
+def write_bid(path, width, height):
+    stride = (width + 7) // 8
+    rows = bytearray(stride * height)
+    for y in range(height):
+        for x in range(width):
+            if foreground(x, y):
+                rows[y * stride + x // 8] |= 0x80 >> (x % 8)
+    with open(path, "wb") as f:
+        f.write((b"%5d%4d Bit Image Data" % (width, height)).ljust(32, b"\r") + bytes(rows))
+
+
+def images(pdf):
+    """(width, height, bits per component) of each image pdfimages lists."""
+    out = subprocess.run(["pdfimages", "-list", pdf], capture_output=True, text=True).stdout
+    rows = [line.split() for line in out.splitlines()[2:]]
+    return [(int(r[3]), int(r[4]), int(r[7])) for r in rows if len(r) >= 13]
+
+
+def wrong_pixels(pdf, folder, width, height):
+    """How many pixels of the first image pdfimages extracts differ from the picture (black
+    foreground on white)."""
+    prefix = os.path.join(folder, "extracted")
+    subprocess.run(["pdfimages", "-png", pdf, prefix], check=True)
+    image = Image.open(prefix + "-000.png").convert("L")
+    if image.size != (width, height):
+        return width * height
+    data = image.load()
+    return sum((data[x, y] < 128) != foreground(x, y) for y in range(height) for x in range(width))
+
+
+def outer_size(window_id):
+    """The window's outer size: its own area and the frame the window manager drew."""
+    out = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
+    values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+    extents = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
+                             capture_output=True, text=True).stdout
+    left, right, top, bottom = ([int(v) for v in extents.split("=", 1)[1].split(",")]
+                                if "=" in extents else (0, 0, 0, 0))
+    return (int(values["Width"]) + left + right, int(values["Height"]) + top + bottom)
+
+
+class SizeWatch:
+    """The outer sizes the window takes while it is watched."""
+
+    def __init__(self, window_id):
+        self.window_id, self.sizes, self.done = window_id, set(), threading.Event()
+        self.thread = threading.Thread(target=self.watch)
+
+    def watch(self):
+        while not self.done.wait(0.02):
+            self.sizes.add(outer_size(self.window_id))
+
+    def __enter__(self):
+        self.sizes.add(outer_size(self.window_id))
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.done.set()
+        self.thread.join()
+
+
+def print_page(cups, main, what):
+    """Ctrl+P and Enter; the new document in the spool and the new page of cups-pdf."""
+    documents, pages = len(cups.documents()), len(cups.pages_printed())
+    with SizeWatch(main) as watch:
+        key(main, "ctrl+p")
+        box = window_titled(lambda t: t == "BID印刷")
+        if not check("%s: Ctrl+P asks before printing" % what, box is not None):
+            return None, None
+        key(box[0], "Return")
+        document = wait_for(lambda: cups.documents()[documents:], 60)
+        # cups-pdf writes its page in steps: it is there once it reads as a PDF with images.
+        page = wait_for(lambda: [p for p in cups.pages_printed()[pages:] if images(p)], 60)
+        after = outer_size(main)
+    check("%s: the window's outer size stays %s during and after the print (saw %s)"
+          % (what, after, sorted(watch.sizes)), watch.sizes == {after})
+    if not check("%s: the job reaches the printer" % what, document and page):
+        print(cups.log())
+        return None, None
+    return document[0], page[0]
+
+
+def picture_printed(cups, tmp, name, width, height):
+    folder = os.path.join(tmp, name)
+    os.mkdir(folder)
+    write_bid(os.path.join(folder, "PIC.BID"), width, height)
+    env = cups.env(dict(os.environ, TMP=folder))
+    env.pop("TEMP", None)
+    prog = desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env)
+    try:
+        found = window_titled(lambda t: t.startswith("TAVO - "))
+        if not check("%s: the picture opens in a window" % name, found is not None):
+            prog.explain()
+            return
+        main = found[0]
+        document, page = print_page(cups, main, name)
+        if not document:
+            prog.explain()
+            return
+        want = (width, height, 1)
+        for what, pdf in (("the document TAVO sent", document), ("the page cups-pdf made", page)):
+            listed = images(pdf)
+            check("%s: %s holds one one-bit image of %d x %d (got %s)"
+                  % (name, what, want[0], want[1], listed), listed == [want])
+            wrong = wrong_pixels(pdf, folder, width, height)
+            check("%s: the image of %s is the picture pixel for pixel (%d wrong)"
+                  % (name, what, wrong), wrong == 0)
+        check("%s: TAVO is still running" % name, prog.running())
+    finally:
+        prog.kill()
+        desktop.no_window_titled(lambda t: t.startswith("TAVO - "))
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        cups = PrivateCups(tmp)
+        try:
+            why = cups.start()
+            if why:
+                skip("printing on a private CUPS server", why)
+                return summary()
+            picture_printed(cups, tmp, "natural", 64, 40)
+            picture_printed(cups, tmp, "wide", 2000, 200)
+        finally:
+            cups.stop()
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
