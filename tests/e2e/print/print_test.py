@@ -140,7 +140,7 @@ def picture_printed(cups, tmp, name, width, height):
 
 def main():
     with tempfile.TemporaryDirectory() as tmp:
-        cups = PrivateCups(tmp)
+        cups = PrivateCups()
         try:
             why = cups.start()
             if why:

@@ -10,6 +10,7 @@ import os
 import secrets
 import shutil
 import subprocess
+import tempfile
 
 from desktop import wait_for
 
@@ -55,8 +56,11 @@ CUPS_PDF_PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 
 
 class PrivateCups:
-    def __init__(self, folder):
-        self.root = os.path.join(folder, "cups")
+    def __init__(self):
+        # The scheduler's filters run as lp, who must reach the spool and temporary folders:
+        # the server gets a folder of its own in /tmp rather than one inside the test's, whose
+        # folders above may be closed to others.
+        self.root = tempfile.mkdtemp(prefix="tavo-cups-", dir="/tmp")
         self.socket = os.path.join(self.root, "cups.sock")
         self.pages = os.path.join(self.root, "pages")
         self.name = "tavo-" + secrets.token_hex(6)
@@ -79,10 +83,7 @@ class PrivateCups:
             return "not running as root: cupsd cannot start its filters"
         for sub in ("conf", "spool", "cache", "state", "tmp", "log", "pages", "pdf-spool"):
             os.makedirs(os.path.join(self.root, sub), exist_ok=True)
-        # The scheduler's filters run as lp: they pass through the folders above to reach the
-        # temporary folders, which are theirs too.
-        for above in (os.path.dirname(self.root), self.root):
-            os.chmod(above, os.stat(above).st_mode | 0o111)
+        os.chmod(self.root, 0o711)
         for sub in ("tmp", "pages", "pdf-spool"):
             os.chmod(os.path.join(self.root, sub), 0o1777)
         with open(self.cups_pdf_conf, "w") as f:
@@ -133,3 +134,4 @@ class PrivateCups:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
