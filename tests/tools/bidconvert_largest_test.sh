@@ -4,14 +4,7 @@
 # A sanitized build reserves far more address space for itself: it runs without the limit.
 set -u
 bidconvert=$(realpath "$1")
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-passes=0
-check() { # description, then a command that must succeed
-    local what=$1; shift
-    if "$@"; then echo "ok - $what"; passes=$((passes + 1)); else echo "FAILED - $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 here=$(dirname "$(realpath "$0")")
 cd "$dir"
 
@@ -47,5 +40,4 @@ for format in png tiff pdf; do
     rm -f back.pbm huge.$format
 done
 
-echo "$passes passed, $failures failed"
-[ $failures -eq 0 ]
+checks_done

@@ -4,17 +4,7 @@
 # The pixels of each format are checked by other programs in convert_peers_test.py.
 set -u
 bidconvert=$(realpath "$1")
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-passes=0
-check() { # description, then a command that must succeed
-    local what=$1; shift
-    if "$@"; then echo "ok - $what"; passes=$((passes + 1)); else echo "FAILED - $what"; failures=$((failures + 1)); fi
-}
-bid() { # file, first line, row bytes as printf escapes; the header is padded with CRs
-    { printf '%s' "$2"; printf '\r%.0s' $(seq $((32 - ${#2}))); printf "$3"; } > "$1"
-}
+. "$(dirname "$0")/checks.sh"
 pages() { # the pages of a TIFF or PDF file
     case "$1" in
     *.tif) tiffinfo "$1" 2>/dev/null | grep -c '^TIFF Directory' ;;
@@ -142,5 +132,4 @@ no input|--to tiff
 CASES
 "$bidconvert" --help | grep -q 'xargs -0 -P'; check "--help shows the archive example" test $? -eq 0
 
-echo "$passes passed, $failures failed"
-[ $failures -eq 0 ]
+checks_done

@@ -2,20 +2,9 @@
 # The command-line converter: outputs, exit codes, messages and what it never destroys.
 set -u
 bidtobmp=$(realpath "$1")
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-passes=0
-check() { # description, then a command that must succeed
-    local what=$1; shift
-    if "$@"; then echo "ok - $what"; passes=$((passes + 1)); else echo "FAILED - $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 status() { # the exit status of a command run quietly
     "$@" >/dev/null 2>&1; echo $?
-}
-
-bid() { # file, first line, row bytes as printf escapes; the header is padded with CRs
-    { printf '%s' "$2"; printf '\r%.0s' $(seq $((32 - ${#2}))); printf "$3"; } > "$1"
 }
 
 bid "$dir/pic.bid" '    8   2 Bit Image Data' '\x81\x7e'
@@ -191,5 +180,4 @@ CASES
 "$bidtobmp" --help | grep -q '^Examples:'; check "--help explains it with examples" test $? -eq 0
 "$bidtobmp" --version | grep -q 'Ver1.5b'; check "--version" test $? -eq 0
 
-echo "$passes passed, $failures failed"
-[ $failures -eq 0 ]
+checks_done

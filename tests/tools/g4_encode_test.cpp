@@ -19,24 +19,11 @@ struct Picture {
     std::vector<Bytes> rows;
 };
 
-Bytes encodeOurs(const Picture& picture) {
+// The bytes an encoder makes of the picture; size is what its constructor takes.
+template <class Encoder, class Size> Bytes encode(const Picture& picture, const Size& size) {
     Bytes out;
-    G4Encoder encoder(picture.width, [&](const std::uint8_t* data, std::size_t size) {
-        out.insert(out.end(), data, data + size);
-        return true;
-    });
-    for (const Bytes& row : picture.rows) {
-        EXPECT_TRUE(encoder.addRow(row.data()));
-    }
-    EXPECT_TRUE(encoder.finish());
-    return out;
-}
-
-Bytes encodeLibtiff(const Picture& picture) {
-    const auto layout = layoutFor(picture.width, std::int32_t(picture.rows.size()));
-    Bytes out;
-    test::LibtiffG4 encoder(*layout, [&](const std::uint8_t* data, std::size_t size) {
-        out.insert(out.end(), data, data + size);
+    Encoder encoder(size, [&](const std::uint8_t* data, std::size_t count) {
+        out.insert(out.end(), data, data + count);
         return true;
     });
     for (const Bytes& row : picture.rows) {
@@ -93,7 +80,9 @@ TEST(G4EncodeTest, CodesEveryPictureAsLibtiffDoes) {
     };
     for (const Picture& picture : pictures) {
         SCOPED_TRACE(picture.name);
-        EXPECT_EQ(encodeOurs(picture), encodeLibtiff(picture));
+        const auto layout = layoutFor(picture.width, std::int32_t(picture.rows.size()));
+        EXPECT_EQ(encode<G4Encoder>(picture, picture.width),
+                  encode<test::LibtiffG4>(picture, *layout));
     }
 }
 

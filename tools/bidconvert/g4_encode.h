@@ -26,15 +26,6 @@ public:
 private:
     void changesOf(const std::uint8_t* bits, std::vector<std::int32_t>& changes);
     void encodeRow();
-    void putRun(std::int32_t run, bool black);
-    void put(std::uint32_t code, int length) {
-        m_bits = (m_bits << length) | code;
-        m_count += length;
-        if (m_count >= 32) {
-            spill();
-        }
-    }
-    void spill();
     bool flush();
 
     std::int32_t m_width;
@@ -42,9 +33,10 @@ private:
     std::vector<std::uint8_t> m_row;       // the row, padded to whole 64-bit words
     std::vector<std::int32_t> m_reference; // changing elements of the row above
     std::vector<std::int32_t> m_coding;    // and of this row
-    std::uint64_t m_bits = 0;              // bits not yet in m_out, the last m_count
+    std::uint64_t m_bits = 0;              // the last m_count bits are not yet in m_out
     int m_count = 0;
-    std::vector<std::uint8_t> m_out;
+    std::vector<std::uint8_t> m_out; // room for 64 KiB and a row's worst
+    std::size_t m_used = 0;
     bool m_ok = true;
 };
 
