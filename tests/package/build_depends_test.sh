@@ -11,7 +11,7 @@ depends=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' debian/control | sed 's/^Build-De
 failed=0
 for package in $build_set; do
     case "$package" in
-    g++ | make | fonts-* | qt6-translations-l10n | qt6-wayland) continue ;; # build-essential; needed at run time only
+    g++ | make | fonts-* | qt6-translations-l10n | qt6-qpa-plugins | qt6-wayland) continue ;; # build-essential; needed at run time only
     qt6-base-dev-tools) continue ;; # comes with qt6-base-dev
     esac
     if ! grep -qx -- "$package" <<<"$depends"; then
