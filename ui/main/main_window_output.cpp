@@ -10,6 +10,7 @@
 #include "platform/window/file_names.h"
 #include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
+#include "platform/window/twips.h"
 #include "ui/file/file_chooser.h"
 #include "ui/main/client_area.h"
 #include "ui/main/memory_guard.h"
@@ -151,12 +152,15 @@ bool MainWindow::saveSurface(const std::string& path, SaveSource source) {
 
 void MainWindow::fitWindowToPicture() {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    window::moveOuterTo(*this, 0, 0);
+    const window::TwipsRect area = window::workAreaTwips(this);
+    window::moveOuterTo(*this, area.left, area.top);
     const window::TwipsRect outer = window::outerGeometry(*this);
-    const output::OuterSize fitted =
-        output::fittedOuterSize({outer.width, outer.height}, m_client->width(), m_client->height(),
-                                m_values.PictureWidth, m_values.PictureHeight);
-    window::setOuterSize(*this, fitted.width, fitted.height);
+    const output::OuterSize fitted = output::fittedOuterSize(
+        {window::twipsToPixelsX(*this, outer.width), window::twipsToPixelsY(*this, outer.height)},
+        m_client->width(), m_client->height(), m_values.PictureWidth, m_values.PictureHeight,
+        {window::twipsToPixelsX(*this, area.width), window::twipsToPixelsY(*this, area.height)});
+    window::setOuterSize(*this, window::pixelsToTwipsX(*this, fitted.width),
+                         window::pixelsToTwipsY(*this, fitted.height));
     showStandardView();
 }
 

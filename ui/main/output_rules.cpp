@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tavo::output {
 
@@ -33,15 +34,15 @@ gdi::IntRect selectionRect(float startX, float startY, float endX, float endY, s
 }
 
 OuterSize fittedOuterSize(OuterSize outer, int clientWidth, int clientHeight,
-                          std::int32_t pictureWidth, std::int32_t pictureHeight) {
-    if (clientWidth <= 0 || clientHeight <= 0) {
-        return outer;
-    }
-    const double height =
-        (outer.height - kFrameAllowanceTwips) * (double(pictureHeight) / clientHeight) +
-        kFrameAllowanceTwips;
-    const double width = outer.width * (double(pictureWidth) / clientWidth);
-    return {int(std::nearbyint(width)), int(std::nearbyint(height))};
+                          std::int32_t pictureWidth, std::int32_t pictureHeight,
+                          OuterSize workArea) {
+    const auto fitted = [](int outerSide, int clientSide, std::int32_t pictureSide, int area) {
+        const std::int64_t allowance = std::max(outerSide - clientSide, 0);
+        const std::int64_t wanted = allowance + std::max<std::int32_t>(pictureSide, 0);
+        return int(area > 0 ? std::min<std::int64_t>(wanted, area) : wanted);
+    };
+    return {fitted(outer.width, clientWidth, pictureWidth, workArea.width),
+            fitted(outer.height, clientHeight, pictureHeight, workArea.height)};
 }
 
 } // namespace tavo::output

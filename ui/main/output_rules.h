@@ -27,14 +27,13 @@ struct OuterSize {
     friend bool operator==(const OuterSize&, const OuterSize&) = default;
 };
 
-// The outer size (twips) that fits the window to a picture of pictureWidth x pictureHeight
-// pixels: height = (outer height - 645) x (picture height / client height) + 645 and
-// width = outer width x (picture width / client width), in true division, rounded to whole
-// twips. 645 twips are kept for the frame, title bar and menu bar. Nothing changes (the
-// outer size as it is) while the client area has no size.
+// The outer size (pixels) that makes the client area exactly the picture of pictureWidth x
+// pictureHeight pixels: the picture plus what the window keeps around its client area now
+// (outer minus client: frame, title bar and menu bar), in both directions, cut to the work
+// area so that every part of the picture stays in reach of the scroll bars. Without a
+// picture, the allowance alone. Fitting a fitted window changes nothing.
 OuterSize fittedOuterSize(OuterSize outer, int clientWidth, int clientHeight,
-                          std::int32_t pictureWidth, std::int32_t pictureHeight);
-
-inline constexpr int kFrameAllowanceTwips = 645;
+                          std::int32_t pictureWidth, std::int32_t pictureHeight,
+                          OuterSize workArea);
 
 } // namespace tavo::output

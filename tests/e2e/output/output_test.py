@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Getting pictures out, as a person does it on a real X server with a window manager: save
-with Ctrl+S, copy with Ctrl+Insert (the real X clipboard, read back with xclip), a clip drag
-and fit to picture with Ctrl+G (printing has a test of its own, tests/e2e/print). Every
-picture that comes out is read back by ImageMagick, netpbm and Pillow."""
+with Ctrl+S, copy with Ctrl+Insert (the real X clipboard, read back with xclip) and a clip
+drag (printing and fitting the window have tests of their own: tests/e2e/print, tests/e2e/fit).
+Every picture that comes out is read back by ImageMagick, netpbm and Pillow."""
 import glob
 import os
 import shutil
@@ -51,14 +51,6 @@ def client_geometry(window_id):
     values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
     return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
                                           "Width", "Height"))
-
-
-def frame_extents(window_id):
-    """left, right, top, bottom of the frame the window manager drew."""
-    out = run("xprop", "-id", window_id, "_NET_FRAME_EXTENTS", text=True).stdout
-    if "=" not in out:
-        return (0, 0, 0, 0)
-    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
 
 
 def picture_origin(window_id):
@@ -149,34 +141,6 @@ def clip_drag(tmp, main):
     readers_agree("the pasted selection", path, want)
 
 
-def fit_to_picture(main):
-    origin = picture_origin(main) or (0, 0)
-    x, y, width, height = client_geometry(main)
-    left, right, top, bottom = frame_extents(main)
-    menu = origin[1]  # the picture starts right below the menu bar
-    outer = ((width + left + right) * 15, (height + top + bottom) * 15)
-    client = (width, height - menu)
-    want_h = (outer[1] - 645) * (HEIGHT / client[1]) + 645
-    want_w = outer[0] * (WIDTH / client[0])
-    key(main, "ctrl+g")
-
-    def placed():
-        x, y, width, height = client_geometry(main)
-        left, right, top, bottom = frame_extents(main)
-        return (x - left, y - top, (width + left + right) * 15, (height + top + bottom) * 15)
-
-    def arrived():
-        got = placed()
-        return got[:2] == (0, 0) and abs(got[2] - want_w) <= 15 and abs(got[3] - want_h) <= 15
-
-    wait_for(arrived, 10)
-    got = placed()
-    check("Ctrl+G puts the frame at (0, 0) (got %d, %d)" % got[:2], got[:2] == (0, 0))
-    check("with the outer size %d x %d twips the two formulas give (got %d x %d)"
-          % (want_w, want_h, got[2], got[3]),
-          abs(got[2] - want_w) <= 15 and abs(got[3] - want_h) <= 15)
-
-
 def main():
     for tool in ("xdotool", "wmctrl", "xclip", "xprop", "xwininfo", "import-im6.q16"):
         if not shutil.which(tool):
@@ -198,7 +162,6 @@ def main():
             wait_for(lambda: client_geometry(main)[2:] == (400, 300))
             save_and_copy(tmp, main, folder, bid_bytes)
             clip_drag(tmp, main)
-            fit_to_picture(main)
             if results["failed"]:
                 prog.explain()
         finally:

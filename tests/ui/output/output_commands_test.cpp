@@ -239,19 +239,23 @@ TEST_F(OutputCommandsTest, PrintWithoutAnyPrinterSaysSoAndChangesNothing) {
     EXPECT_EQ(window->size(), before);
 }
 
-// Where the frame lands needs a window manager: the end-to-end test checks the corner.
-TEST_F(OutputCommandsTest, FitSizesByTheTwoFormulasAndShowsTheStandardView) {
+// Offscreen windows have no frame: the allowance is the menu bar alone. The frames of a window
+// manager are the end-to-end test's.
+TEST_F(OutputCommandsTest, FitMakesTheClientAreaThePictureAndShowsTheStandardView) {
+    resizeClient(300, 250);
     trigger("BAI2");
-    QApplication::processEvents();
-    const window::TwipsRect before = window::outerGeometry(*window);
-    const output::OuterSize want =
-        output::fittedOuterSize({before.width, before.height}, 257, 160, 64, 40);
     ASSERT_TRUE(run("BIDPICSIZE", {}));
-    const window::TwipsRect after = window::outerGeometry(*window);
-    EXPECT_NEAR(after.width, want.width, 15); // whole pixels
-    EXPECT_NEAR(after.height, want.height, 15);
+    QApplication::processEvents();
+    EXPECT_EQ(client()->size(), QSize(64, 40));
+    const QSize fitted = window->frameGeometry().size();
+    ASSERT_TRUE(run("BIDPICSIZE", {}));
+    QApplication::processEvents();
+    EXPECT_EQ(window->frameGeometry().size(), fitted);
+    EXPECT_EQ(client()->size(), QSize(64, 40));
     EXPECT_TRUE(shown("Image1"));
     EXPECT_FALSE(shown("TMPPIC"));
+    EXPECT_FALSE(shown("HScroll1"));
+    EXPECT_FALSE(shown("VScroll1"));
 }
 
 class NoPictureTest : public OutputTest {};

@@ -41,22 +41,24 @@ TEST(SelectionRect, BothCornersIncludedWhicheverWayItWasDragged) {
     }
 }
 
-TEST(FittedOuterSize, KeepsTheAllowanceOnTheHeightOnly) {
+TEST(FittedOuterSize, ThePicturePlusTheAllowanceEachWayCutToTheWorkArea) {
+    const OuterSize area{1280, 1000};
     const struct {
         OuterSize outer;
         int clientWidth, clientHeight;
         int pictureWidth, pictureHeight;
         OuterSize want;
     } cases[] = {
-        {{6000, 4000}, 300, 200, 0, 0, {0, 645}}, // no picture
-        {{6000, 4000}, 300, 200, 300, 200, {6000, 4000}},
-        {{6000, 4000}, 300, 200, 600, 100, {12000, 2322}}, // 2322.5: halves to even
-        {{4500, 3645}, 200, 100, 640, 480, {14400, 15045}},
-        {{6000, 4000}, 0, 200, 640, 480, {6000, 4000}}, // no client area: as it is
+        {{400, 345}, 398, 300, 0, 0, {2, 45}},           // no picture: the allowance alone
+        {{400, 345}, 398, 300, 64, 40, {66, 85}},        // smaller: the allowance kept both ways
+        {{66, 85}, 64, 40, 64, 40, {66, 85}},            // fitted again: the same
+        {{400, 345}, 398, 300, 1278, 955, {1280, 1000}}, // exactly the work area
+        {{400, 345}, 398, 300, 99999, 9999, {1280, 1000}},
+        {{400, 345}, 398, 300, 640, 9999, {642, 1000}}, // cut on one axis only
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fittedOuterSize(c.outer, c.clientWidth, c.clientHeight, c.pictureWidth,
-                                  c.pictureHeight),
+                                  c.pictureHeight, area),
                   c.want)
             << c.pictureWidth << " x " << c.pictureHeight;
     }

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Fit window to picture (Ctrl+G) under a real window manager: the client area becomes exactly
+the picture, with no scroll bar, and fitting again changes nothing; a picture larger than the
+screen gives a window inside the work area whose scroll bars reach the rest."""
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import desktop  # noqa: E402
+from desktop import check, key, summary, wait_for, window_titled  # noqa: E402
+
+TAVO = sys.argv[1]
+WIDTH, HEIGHT = 400, 300
+
+
+def foreground(x, y):
+    return (x * 7 + y * 3) % 5 < 2 or (x + 2 * y) % 97 == 0
+
+
+def write_bid(path, width, height, rows):
+    with open(path, "wb") as f:
+        f.write((b"%5d%4d Bit Image Data" % (width, height)).ljust(32, b"\r"))
+        f.write(rows)
+
+
+def pattern_rows():
+    stride = WIDTH // 8
+    rows = bytearray(stride * HEIGHT)
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            if foreground(x, y):
+                rows[y * stride + x // 8] |= 0x80 >> (x % 8)
+    return bytes(rows)
+
+
+def placement(window_id):
+    """The window's outer rectangle on the screen and its own area's size."""
+    out = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
+    v = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+    extents = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
+                             capture_output=True, text=True).stdout
+    left, right, top, bottom = ([int(e) for e in extents.split("=", 1)[1].split(",")]
+                                if "=" in extents else (0, 0, 0, 0))
+    x, y = int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"])
+    width, height = int(v["Width"]), int(v["Height"])
+    return (x - left, y - top, width + left + right, height + top + bottom), (width, height)
+
+
+def work_area():
+    out = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True,
+                         text=True).stdout
+    return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
+
+
+def menu_height(window_id):
+    """Where the picture starts in the window: below the menu bar, found by its first rows."""
+    shot = desktop.screenshot(window_id)
+    for oy in range(0, 80):
+        if all((shot.getpixel((x, oy + y)) == (0, 0, 0)) == foreground(x, y)
+               for y in range(6) for x in range(40)):
+            return oy
+    return None
+
+
+def wrong_pixels(window_id, top):
+    """How many pixels of the window below the menu bar are not the picture's."""
+    shot = desktop.screenshot(window_id)
+    if shot is None:
+        return -1
+    return sum((shot.getpixel((x, top + y)) == (0, 0, 0)) != foreground(x, y)
+               for y in range(HEIGHT) for x in range(WIDTH))
+
+
+def start(folder, name, width, height, rows):
+    path = os.path.join(folder, name)
+    write_bid(path, width, height, rows)
+    env = dict(os.environ, TMP=folder)
+    env.pop("TEMP", None)
+    prog = desktop.Program([TAVO, path], env)
+    found = window_titled(lambda t: t.startswith("TAVO - ") and name in t)
+    if not check("%s opens in a window" % name, found is not None):
+        prog.explain()
+        prog.kill()
+        return None, None
+    return prog, found[0]
+
+
+def fit_small(folder):
+    prog, main = start(folder, "FIT.BID", WIDTH, HEIGHT, pattern_rows())
+    if not main:
+        return
+    try:
+        menu = wait_for(lambda: menu_height(main))
+        if not check("the picture is on screen below the menu bar", menu is not None):
+            return
+        key(main, "ctrl+g")
+        want = (WIDTH, HEIGHT + menu)
+        got = wait_for(lambda: placement(main)[1] == want and placement(main))
+        check("after Ctrl+G the window's own area is the picture and the menu bar (%s, got %s)"
+              % (want, placement(main)[1]), got)
+        check("the client area shows exactly the picture, no scroll bar over it",
+              wait_for(lambda: wrong_pixels(main, menu) == 0, 10))
+        area = work_area()
+        outer = placement(main)[0]
+        check("the frame's corner is the work area's (%s, %s)" % (outer[:2], area[:2]),
+              outer[:2] == area[:2])
+        for _ in range(3):
+            key(main, "ctrl+g")
+        # The last key is done once a later one has been taken: the window answers a title read.
+        wait_for(lambda: placement(main)[0] == outer, 5)
+        check("three more Ctrl+G leave the same geometry (%s, got %s)"
+              % (outer, placement(main)[0]), placement(main)[0] == outer)
+    finally:
+        prog.kill()
+        desktop.no_window_titled(lambda t: t.startswith("TAVO - "))
+
+
+def fit_largest(folder):
+    width, height = 99999, 9999
+    stride = (width + 7) // 8
+    base = bytes(range(256)) * (stride // 256 + 2)
+    rows = b"".join(base[y % 256:y % 256 + stride] for y in range(height))
+    prog, main = start(folder, "HUGE.BID", width, height, rows)
+    if not main:
+        return
+    try:
+        key(main, "ctrl+g")
+        area = work_area()
+        inside = lambda r: (r[0] >= area[0] and r[1] >= area[1] and
+                            r[0] + r[2] <= area[0] + area[2] and r[1] + r[3] <= area[1] + area[3])
+        filled = lambda r: r[2] >= area[2] - 1 and r[3] >= area[3] - 1
+        got = wait_for(lambda: (lambda r: r if inside(r) and filled(r) else None)(
+            placement(main)[0]), 30)
+        check("the largest picture gives a window that fills the work area %s and stays in it "
+              "(got %s)" % (area, placement(main)[0]), got)
+        before = desktop.screenshot(main)
+        key(main, "Right")
+        key(main, "Down")
+        check("the scroll bars reach the rest of the picture: the arrow keys move it",
+              wait_for(lambda: desktop.screenshot(main) != before, 10))
+        check("TAVO is still running", prog.running())
+    finally:
+        prog.kill()
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        fit_small(tmp)
+        fit_largest(tmp)
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
