@@ -127,5 +127,22 @@ TEST_F(OutputMemoryTest, ALineCopyIsEncodedWhenAPasteAsksAndGivesTheDrawingsOrNo
     QGuiApplication::clipboard()->clear();
 }
 
+TEST_F(OutputMemoryTest, APasteWithoutRoomForTheEncodingGetsNothingAndTheCopyStays) {
+    drawLines();
+    action("BIDCOPY")->trigger();
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(offered, nullptr);
+    // Far less than the 125 MB of the BMP; asked for from inside Qt, nothing may throw.
+    holdAddressSpaceShort(rlim_t(48) << 20);
+    const QByteArray bmp = offered->data(QStringLiteral("image/bmp"));
+    putLimitBack();
+    EXPECT_TRUE(bmp.isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData(), offered);
+    // With the memory back, the next paste gets the picture.
+    EXPECT_EQ(offered->data(QStringLiteral("image/bmp")).size(),
+              qsizetype(std::filesystem::file_size(window->values().tempPath())));
+    QGuiApplication::clipboard()->clear();
+}
+
 } // namespace
 } // namespace tavo::test
