@@ -441,22 +441,41 @@ def memory(bench):
 
 
 def output_commands(bench):
-    """The output commands on large pictures (print, LINE save, copy and paste, fit)."""
-    done = subprocess.run([bench.program("bench", "output", "output_bench"), "--print-memory",
-                           "--pages=" + bench.pictures], capture_output=True, text=True,
-                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    found = re.search(r"peak resident before printing [\d.]+ MiB, after ([\d.]+) MiB",
-                      done.stdout)
-    if found:
-        bench.row("print: peak memory", "page1200", Figures("MiB", [float(found.group(1))]),
-                  "", None, output_memory_goal("page1200"), runs=1)
-    else:
-        bench.slot("print: peak memory", "page1200", output_memory_goal("page1200"),
-                   "output_bench --print-memory failed")
-    bench.slot("print: peak memory", "largest", output_memory_goal("largest"), "to come")
+    """The output commands on large pictures (LINE save, copy and paste)."""
     bench.slot("LINE save: peak memory", "largest", output_memory_goal("largest"), "to come")
     bench.slot("copy and paste", "largest", NONE, "to come")
-    bench.slot("fit to picture", "largest", GOALS["fit"], "to come")
+
+
+def print_and_fit(bench):
+    """Printing the A4 1200 dpi page and the largest picture (peak memory of the whole run, on
+    the X server), and fitting the window to the largest picture (its time, and the memory it
+    adds)."""
+    program = bench.program("bench", "print", "print_bench")
+
+    def measure(*arguments):
+        done = subprocess.run([program, "--pages=" + bench.pictures] + list(arguments),
+                              capture_output=True, text=True, env=bench.x().env)
+        return done.stdout if done.returncode == 0 else ""
+
+    for picture in ("page1200", "largest"):
+        found = re.search(r"run_peak_kib (\d+)", measure("print", picture))
+        if found:
+            bench.row("print: peak memory", picture, Figures("MiB", [int(found.group(1)) / 1024]),
+                      "", None, output_memory_goal(picture), runs=1)
+        else:
+            bench.slot("print: peak memory", picture, output_memory_goal(picture),
+                       "print_bench failed")
+    out = measure("fit", "largest")
+    times = re.search(r"fit_ms ([\d. ]+)", out)
+    growth = re.search(r"growth_kib (-?\d+)", out)
+    if times and growth:
+        ms = Figures("ms", [float(v) for v in times.group(1).split()])
+        bench.row("fit to picture", "largest", ms, "", None, GOALS["fit"], runs=len(ms.values))
+        bench.row("fit to picture: memory it adds", "largest",
+                  Figures("MiB", [int(growth.group(1)) / 1024]), "", None,
+                  Goal("no picture-sized memory (< 16 MiB)", below=16.0), runs=len(ms.values))
+    else:
+        bench.slot("fit to picture", "largest", GOALS["fit"], "print_bench failed")
 
 
 def thumbnail(bench):
@@ -561,6 +580,7 @@ GROUPS = [
     ("scaling", scaling),
     ("memory", memory),
     ("output", output_commands),
+    ("print", print_and_fit),
     ("thumbnail", thumbnail),
     ("formats", archive_formats),
 ]

@@ -2,7 +2,10 @@
 // on a machine out of memory: a command either runs or says "メモリが足りません" and leaves
 // every menu, mode and element as it was; none ends the program.
 #include "tests/ui/main/memory_fixture.h"
+#include "ui/main/print_element.h"
 #include "ui/main/work_surface.h"
+
+#include <QPrinter>
 
 #include <QTest>
 
@@ -57,6 +60,34 @@ TEST_F(MemoryTest, ZoomsShowOnlyThePartOnScreenAndNeedNoPictureSizedMemory) {
         EXPECT_TRUE(element("TMPPIC")->isVisible()) << command;
         EXPECT_FALSE(topMenu("VIEWMODE")->menuAction()->isEnabled()) << command;
         action("BIEWSTD")->trigger();
+    }
+}
+
+// The printer gets the picture a band at a time: with the address space held short it still
+// prints, and with too little even for a band it refuses before the printer starts. Either
+// way the window and the temporary picture stay as they were.
+TEST_F(MemoryTest, PrintingTheLargestPictureFitsInTheLimitOrRefusesBeforeItStarts) {
+    const WindowState before = state();
+    const std::string temporary = window->values().tempPath();
+    const auto shown = element<MonoPictureWidget>("Image1")->picture();
+    const struct {
+        rlim_t headroom;
+        print::PrintResult want;
+    } cases[] = {{kHeadroomBytes, print::PrintResult::Printed},
+                 {rlim_t(24) << 20, print::PrintResult::NoMemory}};
+    for (const auto& c : cases) {
+        const std::string pdf = dir.file(std::to_string(c.headroom) + ".pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        holdAddressSpaceShort(c.headroom);
+        const print::PrintResult result =
+            print::printMono(printer, printing::pictureElement(shown));
+        putLimitBack();
+        EXPECT_EQ(result, c.want) << c.headroom;
+        EXPECT_EQ(std::filesystem::exists(pdf), c.want == print::PrintResult::Printed);
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(std::filesystem::file_size(temporary), 54 + 8 + std::uintmax_t(12500) * 9999);
     }
 }
 
