@@ -279,14 +279,14 @@ def conversion(bench):
 
 def watch(bench, argv, env=None):
     """Runs a program on the X screen until the picture's mark is seen: gives the milliseconds
-    from exec, the moments of the exec and of the mark (monotonic nanoseconds) and what the
-    program wrote to standard error."""
+    from exec, the moments of the exec and of the mark (monotonic nanoseconds), what the
+    program wrote to standard error and the processor milliseconds it had used by then."""
     done = subprocess.run([bench.program("bench", "startup", "screen_wait"), "30"] + list(argv),
                           env=env or bench.x().env, capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit("start-up failed: %s\n%s" % (" ".join(argv), done.stderr))
-    ms, started, seen = done.stdout.split()
-    return float(ms), int(started), int(seen), done.stderr
+    ms, started, seen, cpu = done.stdout.split()
+    return float(ms), int(started), int(seen), done.stderr, float(cpu)
 
 
 def on_screen(bench, *argv):
@@ -325,22 +325,23 @@ def start_up(bench):
 
 
 def start_up_times(bench, bid):
-    """One start-up with TAVO's own start-up times: (phase, milliseconds from exec) in order,
-    the last one the picture on the screen."""
+    """One start-up with TAVO's own start-up times: (phase, milliseconds from exec, processor
+    milliseconds by then) in order, the last one the picture on the screen."""
     env = dict(bench.x().env, TAVO_START_TIMES="1")
-    _, started, seen, stderr = watch(bench, [bench.program("app", "tavo"), bid], env)
+    _, started, seen, stderr, cpu = watch(bench, [bench.program("app", "tavo"), bid], env)
     times = []
     for line in stderr.splitlines():
         words = line.split()
-        if len(words) >= 3 and words[0] == "tavo-start":
-            times.append((" ".join(words[1:-1]), (int(words[-1]) - started) / 1e6))
-    return times + [("on the screen", (seen - started) / 1e6)]
+        if len(words) >= 4 and words[0] == "tavo-start":
+            times.append((" ".join(words[1:-2]), (int(words[-2]) - started) / 1e6,
+                          int(words[-1]) / 1e6))
+    return times + [("on the screen", (seen - started) / 1e6, cpu)]
 
 
 def start_up_phases(bench):
     """Where the start-up goes: each phase of TAVO's start-up (TAVO_START_TIMES) as the time
-    since the phase before, exec first, taking turns between a tiny picture and the A4 page;
-    a second table."""
+    since the phase before, exec first, and the processor time the program used in it, taking
+    turns between a tiny picture and the A4 page; a second table."""
     pictures = ("mark", "page300")
     runs = alternate([lambda bid=bench.picture(name): start_up_times(bench, bid)
                       for name in pictures], bench.runs)
@@ -348,20 +349,22 @@ def start_up_phases(bench):
     for figures in runs:
         phases = {}
         for times in figures.values:
-            before = 0.0
-            for phase, at in times:
-                phases.setdefault(phase, ([], []))
+            before, cpu_before = 0.0, 0.0
+            for phase, at, cpu in times:
+                phases.setdefault(phase, ([], [], []))
                 phases[phase][0].append(at - before)
-                phases[phase][1].append(at)
-                before = at
+                phases[phase][1].append(cpu - cpu_before)
+                phases[phase][2].append(at)
+                before, cpu_before = at, cpu
         columns.append(phases)
     names = list(columns[1].keys())
-    rows = [[name] + ["%.1f (at %.1f)" % (statistics.median(column[name][0]),
-                                          statistics.median(column[name][1]))
+    rows = [[name] + ["%.1f  cpu %.1f  (at %.1f)" % tuple(statistics.median(v)
+                                                       for v in column[name])
                       if name in column else "-" for column in columns] for name in names]
     bench.tables.append(("TAVO's start-up phases (TAVO_START_TIMES=1): ms since the phase "
-                         "before, median of %d; (at: ms from exec)" % bench.runs,
-                         ("phase ends",) + tuple(PICTURES[p] for p in pictures), rows))
+                         "before, processor ms of TAVO in it, (at: ms from exec); medians of %d"
+                         % bench.runs, ("phase ends",) + tuple(PICTURES[p] for p in pictures),
+                         rows))
 
 
 def opencv_zoom(image, factor):
@@ -633,4 +636,5 @@ def main():
         print_table(header, rows)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -5,9 +5,10 @@
 // so that the next run starts from an empty screen.
 //
 // usage: screen_wait TIMEOUT_SECONDS PROGRAM [ARGS...]
-// prints: the milliseconds from exec to the mark, then the moments of the exec and of the mark
-// in nanoseconds on the monotonic clock (which the program's own start-up times use too);
-// exit status 1 when the mark did not come.
+// prints: the milliseconds from exec to the mark, the moments of the exec and of the mark in
+// nanoseconds on the monotonic clock (which the program's own start-up times use too), and the
+// processor milliseconds the program's threads had used when the mark was seen; exit status 1
+// when the mark did not come.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,7 +18,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <signal.h>
+#include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -123,6 +126,28 @@ bool waitFor(ScreenReader& screen, bool shown, Clock::time_point deadline) {
     return false;
 }
 
+// The time on a processor of all the threads of a process, from the scheduler's statistics.
+double processorMilliseconds(pid_t process) {
+    const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder)
+        return 0;
+    unsigned long long nanoseconds = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        if (std::FILE* stat =
+                std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+            unsigned long long onCpu = 0;
+            if (std::fscanf(stat, "%llu", &onCpu) == 1)
+                nanoseconds += onCpu;
+            std::fclose(stat);
+        }
+    }
+    closedir(folder);
+    return double(nanoseconds) / 1e6;
+}
+
 } // namespace
 
 // Runs argv[2...] and watches the screen; gives the exit status of the program.
@@ -144,6 +169,7 @@ int watch(Display* display, char** argv) {
     const auto deadline = start + std::chrono::duration_cast<Clock::duration>(timeout);
     const bool seen = waitFor(screen, true, deadline);
     const Clock::time_point shown = Clock::now();
+    const double cpuMs = processorMilliseconds(child);
     const double ms = std::chrono::duration<double, std::milli>(shown - start).count();
     kill(child, SIGTERM);
     int status = 0;
@@ -157,7 +183,7 @@ int watch(Display* display, char** argv) {
         return static_cast<long long>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
     };
-    std::printf("%.2f %lld %lld\n", ms, nanoseconds(start), nanoseconds(shown));
+    std::printf("%.2f %lld %lld %.2f\n", ms, nanoseconds(start), nanoseconds(shown), cpuMs);
     return 0;
 }
 

@@ -11,7 +11,14 @@ namespace {
 struct Phase {
     const char* name;
     long long nanoseconds;
+    long long processorNanoseconds;
 };
+
+long long nanosecondsOf(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
 
 const bool g_enabled = std::getenv("TAVO_START_TIMES") != nullptr;
 Phase g_phases[32];
@@ -29,9 +36,8 @@ void note(const char* phase) {
             return;
         }
     }
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    g_phases[g_count++] = {phase, now.tv_sec * 1'000'000'000LL + now.tv_nsec};
+    g_phases[g_count++] = {phase, nanosecondsOf(CLOCK_MONOTONIC),
+                           nanosecondsOf(CLOCK_PROCESS_CPUTIME_ID)};
 }
 
 bool reportDue() {
@@ -44,7 +50,8 @@ void report() {
     }
     g_reported = true;
     for (int i = 0; i < g_count; ++i) {
-        std::fprintf(stderr, "tavo-start %s %lld\n", g_phases[i].name, g_phases[i].nanoseconds);
+        std::fprintf(stderr, "tavo-start %s %lld %lld\n", g_phases[i].name, g_phases[i].nanoseconds,
+                     g_phases[i].processorNanoseconds);
     }
     std::fflush(stderr);
 }

@@ -164,7 +164,7 @@ def start_times_reported(tmp):
     def phases():
         prog.log.seek(0)
         lines = [line.split() for line in prog.log.read().decode(errors="replace").splitlines()]
-        found = [(" ".join(w[1:-1]), int(w[-1])) for w in lines if w and w[0] == "tavo-start"]
+        found = [(" ".join(w[1:-2]), int(w[-2])) for w in lines if w and w[0] == "tavo-start"]
         return found if found and found[-1][0] == "picture painted" else None
     try:
         found = wait_for(phases)
