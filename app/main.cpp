@@ -58,6 +58,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("TAVO"));
     tavo::window::installQtJapaneseTexts();
     tavo::window::installFontSubstitutions();
+    tavo::window::useGothicDialogFace();
     QApplication::setStyle(new tavo::window::MenuCheckStyle);
 
     tavo::start_times::note("fonts and style");

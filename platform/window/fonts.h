@@ -7,4 +7,11 @@ namespace tavo::window {
 // object exists.
 void installFontSubstitutions();
 
+// The elements without a face of their own (the menu bar, messages, dialogs) show Japanese
+// captions in the platform's dialog font: a Gothic face that holds the Japanese and the Latin
+// glyphs (IPAGothic, then Noto Sans CJK JP, then the desktop's face), at the desktop's size.
+// A face without the Japanese glyphs would make the first text search every installed font
+// for them. Call once after the application object exists.
+void useGothicDialogFace();
+
 } // namespace tavo::window

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRawFont>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -43,6 +44,23 @@ TEST(PlatformWindow, MinchoFaceOfTheLayoutsIsSubstituted) {
     EXPECT_EQ(faces.first().toLower(), QStringLiteral("ipamincho"));
     EXPECT_EQ(faces.at(1).toLower(), QStringLiteral("noto serif cjk jp"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("標準明朝"))).family(), QStringLiteral("IPAMincho"));
+}
+
+TEST(PlatformWindow, DialogFaceHoldsEveryGlyphOfTheJapaneseCaptions) {
+    const int desktopSize = QGuiApplication::font().pointSize();
+    window::useGothicDialogFace();
+    const QFont font = QGuiApplication::font();
+    EXPECT_EQ(font.pointSize(), desktopSize);
+    const QRawFont face = QRawFont::fromFont(font);
+    EXPECT_EQ(face.familyName(), QStringLiteral("IPAGothic"));
+    // Half- and full-width kana, kanji, Latin letters, digits and signs of the menus and
+    // the messages.
+    const QString captions = QString::fromUtf8("ﾌｧｲﾙ(&F)編集拡大縮小ｻｲｽﾞパターンその他Help"
+                                               "ボックス塗りつぶしBIDﾌｧｲﾙではありません"
+                                               "ファイルが見つかりません！TAVO Ver1.5b 1/1.5");
+    for (const QChar c : captions) {
+        EXPECT_TRUE(face.supportsCharacter(c)) << QString(c).toStdString();
+    }
 }
 
 TEST(PlatformWindow, BusyPointerNestsAndEnds) {
