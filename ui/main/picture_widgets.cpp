@@ -8,12 +8,15 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <new>
 
 namespace tavo {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+// The pixels of a band: 256 KiB, well inside a core's cache.
+constexpr int kBandPixels = 64 * 1024;
 
 // The part of a paint event that lies inside the widget and inside its parent, so that
 // nothing scrolled out of sight is expanded.
@@ -31,21 +34,20 @@ gdi::IntRect toIntRect(const QRect& rect) {
 
 } // namespace
 
-std::uint32_t* ExpandBuffer::reserve(int width, int height) {
-    m_width = width;
-    m_height = height;
-    m_stride = std::size_t(width);
-    const std::size_t needed = m_stride * std::size_t(height);
+void ExpandBuffer::draw(QPainter& painter, const QRect& target, const Expand& expand) {
+    const int width = target.width();
+    const int bandRows = std::clamp(kBandPixels / std::max(width, 1), 1, target.height());
+    const std::size_t needed = std::size_t(width) * std::size_t(bandRows);
     if (m_pixels.size() < needed) {
         m_pixels.resize(needed);
     }
-    return m_pixels.data();
-}
-
-void ExpandBuffer::draw(QPainter& painter, const QRect& target) const {
-    const QImage image(reinterpret_cast<const uchar*>(m_pixels.data()), m_width, m_height,
-                       qsizetype(m_stride * sizeof(std::uint32_t)), QImage::Format_RGB32);
-    painter.drawImage(target.topLeft(), image);
+    for (int top = target.top(); top <= target.bottom(); top += bandRows) {
+        const QRect band(target.left(), top, width, std::min(bandRows, target.bottom() + 1 - top));
+        expand(band, m_pixels.data(), std::size_t(width));
+        const QImage image(reinterpret_cast<const uchar*>(m_pixels.data()), width, band.height(),
+                           qsizetype(width * sizeof(std::uint32_t)), QImage::Format_RGB32);
+        painter.drawImage(band.topLeft(), image);
+    }
 }
 
 MonoPictureWidget::MonoPictureWidget(QWidget* parent) : QWidget(parent) {}
@@ -83,10 +85,12 @@ void MonoPictureWidget::paintEvent(QPaintEvent* event) {
         return;
     }
     try {
-        std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
-        gdi::expandMono(bitmap, toIntRect(inside), m_picture->backColour.value | kOpaque,
-                        m_picture->foreColour.value | kOpaque, pixels, m_buffer.stride());
-        m_buffer.draw(painter, inside);
+        const std::uint32_t back = m_picture->backColour.value | kOpaque;
+        const std::uint32_t fore = m_picture->foreColour.value | kOpaque;
+        m_buffer.draw(painter, inside,
+                      [&](const QRect& band, std::uint32_t* pixels, std::size_t stride) {
+                          gdi::expandMono(bitmap, toIntRect(band), back, fore, pixels, stride);
+                      });
     } catch (const std::bad_alloc&) {
         // Qt calls this, and nothing may throw through it: without the memory to expand the
         // part, it shows the background until the next paint.
@@ -140,10 +144,11 @@ void ZoomSurface::paintEvent(QPaintEvent* event) {
     }
     try {
         const gdi::ZoomedBitmap shown = m_view.render(toIntRect(inside));
-        std::uint32_t* pixels = m_buffer.reserve(inside.width(), inside.height());
-        gdi::expandZoomed(shown, {0, 0, shown.width, shown.height}, m_back | kOpaque,
-                          m_fore | kOpaque, pixels, m_buffer.stride());
-        m_buffer.draw(painter, inside);
+        m_buffer.draw(painter, inside,
+                      [&](const QRect& band, std::uint32_t* pixels, std::size_t stride) {
+                          gdi::expandZoomed(shown, toIntRect(band.translated(-inside.topLeft())),
+                                            m_back | kOpaque, m_fore | kOpaque, pixels, stride);
+                      });
     } catch (const std::bad_alloc&) {
         // As for the picture: the background until the next paint, nothing thrown through Qt.
         m_buffer = ExpandBuffer{};

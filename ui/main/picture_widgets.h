@@ -8,26 +8,26 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace tavo {
 
-// Expands only the part of a picture that a paint event asks for into a reused buffer of
-// 32-bit pixels and draws it, so painting costs what is visible, not what the picture holds.
+// Expands only the part of a picture that a paint event asks for into 32-bit pixels and
+// draws it, so painting costs what is visible, not what the picture holds. It goes a band of
+// rows at a time through a reused buffer that stays in the processor's cache: the first paint
+// of a large view costs what later ones do, and the buffer stays small whatever the view.
 class ExpandBuffer {
 public:
-    // Room for a width x height image; the pixels are 0xFFRRGGBB.
-    std::uint32_t* reserve(int width, int height);
-    std::size_t stride() const { return m_stride; }
-    void draw(QPainter& painter, const QRect& target) const;
+    // Writes the pixels (0xFFRRGGBB) of band, a part of the target, stride pixels a row.
+    using Expand =
+        std::function<void(const QRect& band, std::uint32_t* pixels, std::size_t stride)>;
+    void draw(QPainter& painter, const QRect& target, const Expand& expand);
 
 private:
     std::vector<std::uint32_t> m_pixels;
-    std::size_t m_stride = 0;
-    int m_width = 0;
-    int m_height = 0;
 };
 
 // An element that shows a one-bit picture at its natural size; the element takes the

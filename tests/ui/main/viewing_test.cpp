@@ -1,6 +1,9 @@
 #include "tests/ui/main/window_fixture.h"
 
+#include "ui/main/picture_widgets.h"
+
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -258,6 +261,40 @@ TEST_F(ViewingTest, PaintsThePictureInItsPaletteColours) {
     EXPECT_EQ(paintedPixel(image, 3, 2), 0x000000u);
     EXPECT_EQ(paintedPixel(image, 4, 2), 0xFFFFFFu);
     EXPECT_EQ(paintedPixel(*client(), 100, 100), 0xFFFFE0u); // the pale yellow ground
+}
+
+TEST(ExpandBuffer, DrawsEveryPixelOfTheTargetOnceAndNothingBeside) {
+    // Views wider than a band is high and narrow ones, a target that does not end on a band.
+    for (const QRect target : {QRect(5, 3, 2990, 91), QRect(0, 0, 7, 1), QRect(1, 2, 3, 700)}) {
+        QImage image(3000, 800, QImage::Format_RGB32);
+        image.fill(0xFF123456u);
+        int calls = 0;
+        ExpandBuffer buffer;
+        {
+            QPainter painter(&image);
+            buffer.draw(
+                painter, target, [&](const QRect& band, std::uint32_t* out, std::size_t stride) {
+                    ++calls;
+                    for (int y = 0; y < band.height(); ++y) {
+                        for (int x = 0; x < band.width(); ++x) {
+                            out[std::size_t(y) * stride + std::size_t(x)] =
+                                0xFF000000u | std::uint32_t((band.y() + y) << 12 | (band.x() + x));
+                        }
+                    }
+                });
+        }
+        EXPECT_GE(calls, 1);
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const std::uint32_t expected =
+                    target.contains(x, y) ? 0xFF000000u | std::uint32_t(y << 12 | x) : 0xFF123456u;
+                wrong += row[x] != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << target.width() << " x " << target.height();
+    }
 }
 
 } // namespace
