@@ -129,7 +129,8 @@ def alternate(measures, runs, warm_up=False):
 
 
 class XSession:
-    """A private 1920 x 1080 Xvfb with openbox on the bench's cores."""
+    """A private 1920 x 1080 Xvfb with openbox and a session bus, as a desktop has one, on the
+    bench's cores. (Without a bus, a Qt program starts one through dbus-launch.)"""
 
     def __init__(self, work):
         display_file = os.path.join(work, "display")
@@ -146,6 +147,9 @@ class XSession:
         env["TMP"] = work
         env.pop("WAYLAND_DISPLAY", None)
         os.makedirs(env["HOME"], exist_ok=True)
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
         self.env = env
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -154,7 +158,7 @@ class XSession:
             capture_output=True).stdout)
 
     def close(self):
-        for process in (self.wm, self.xvfb):
+        for process in (self.wm, self.bus, self.xvfb):
             process.terminate()
             process.wait()
 

@@ -7,7 +7,7 @@
 // usage: screen_wait TIMEOUT_SECONDS PROGRAM [ARGS...]
 // prints: the milliseconds from exec to the mark, the moments of the exec and of the mark in
 // nanoseconds on the monotonic clock (which the program's own start-up times use too), and the
-// processor milliseconds the program's threads had used when the mark was seen; exit status 1
+// processor milliseconds the program had used when the mark was seen; exit status 1
 // when the mark did not come.
 
 #include <X11/Xlib.h>
@@ -18,9 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
+#include <ctime>
 #include <signal.h>
-#include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -126,26 +125,13 @@ bool waitFor(ScreenReader& screen, bool shown, Clock::time_point deadline) {
     return false;
 }
 
-// The time on a processor of all the threads of a process, from the scheduler's statistics.
+// The processor time a process has used, all its threads together (ended ones too).
 double processorMilliseconds(pid_t process) {
-    const std::string tasks = "/proc/" + std::to_string(process) + "/task";
-    DIR* folder = opendir(tasks.c_str());
-    if (!folder)
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(process, &clock) != 0 || clock_gettime(clock, &used) != 0)
         return 0;
-    unsigned long long nanoseconds = 0;
-    while (const dirent* entry = readdir(folder)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        if (std::FILE* stat =
-                std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
-            unsigned long long onCpu = 0;
-            if (std::fscanf(stat, "%llu", &onCpu) == 1)
-                nanoseconds += onCpu;
-            std::fclose(stat);
-        }
-    }
-    closedir(folder);
-    return double(nanoseconds) / 1e6;
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
 }
 
 } // namespace
