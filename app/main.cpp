@@ -1,4 +1,5 @@
 #include "platform/posix/start_times.h"
+#include "platform/window/font_preload.h"
 #include "platform/window/fonts.h"
 #include "platform/window/menu_style.h"
 #include "platform/window/qt_texts.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     case tavo::CommandLine::Request::Run:
         break;
     }
+    tavo::window::FontPreload fonts; // while the toolkit connects to the display
     std::vector<std::string> toolkitArguments{argc > 0 ? argv[0] : "tavo"};
     toolkitArguments.insert(toolkitArguments.end(), line.toolkitOptions.begin(),
                             line.toolkitOptions.end());
@@ -58,6 +60,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("TAVO"));
     tavo::window::installQtJapaneseTexts();
     tavo::window::installFontSubstitutions();
+    fonts.wait();
     tavo::window::useGothicDialogFace();
     QApplication::setStyle(new tavo::window::MenuCheckStyle);
 
