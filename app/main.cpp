@@ -50,6 +50,9 @@ int main(int argc, char* argv[]) {
     toolkitArgv.push_back(nullptr);
     int toolkitArgc = int(toolkitArguments.size());
 
+    // The menu bar stays in the window, where its height is part of the window's layout, also
+    // on desktops that offer a global one (which the toolkit would otherwise ask over D-Bus).
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication application(toolkitArgc, toolkitArgv.data());
     tavo::start_times::note("application");
     if (toolkitArgc > 1) {
