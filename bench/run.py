@@ -56,6 +56,7 @@ GOALS = {
     "start-up tiny": Goal("<= 1.0 x bare Qt window", 1.0),
     "start-up largest": Goal("<= 1.0 x (empty + convert)", 1.0),
     "fit": Goal("< 50 ms", below=50.0),
+    "LINE save": Goal("<= 1.5 x plain save", 1.5),
     "thumbnail": Goal("<= 2.0 x reading once", 2.0),
     "tiff": Goal("<= 1.5 x bidtobmp", 1.5),
     "tiff vs ImageMagick": Goal("<= 0.2 x ImageMagick", 0.2),
@@ -174,8 +175,9 @@ def wait_until(condition, seconds=20):
 class Probe:
     """bench_probe: one in-process measurement a line."""
 
-    def __init__(self, path, pictures, env):
-        self.process = subprocess.Popen([path, "--pages=" + pictures], stdin=subprocess.PIPE,
+    def __init__(self, path, pictures, env, *arguments):
+        self.process = subprocess.Popen([path, "--pages=" + pictures, *arguments],
+                                        stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                         text=True, env=env)
 
@@ -447,12 +449,6 @@ def memory(bench):
                   "A4 300", peer, GOALS["memory"], runs=runs)
 
 
-def output_commands(bench):
-    """The output commands on large pictures (LINE save, copy and paste)."""
-    bench.slot("LINE save: peak memory", "largest", output_memory_goal("largest"), "to come")
-    bench.slot("copy and paste", "largest", NONE, "to come")
-
-
 def print_and_fit(bench):
     """Printing the A4 1200 dpi page and the largest picture (peak memory of the whole run, on
     the X server), and fitting the window to the largest picture (its time, and the memory it
@@ -483,6 +479,36 @@ def print_and_fit(bench):
                   Goal("no picture-sized memory (< 16 MiB)", below=16.0), runs=len(ms.values))
     else:
         bench.slot("fit to picture", "largest", GOALS["fit"], "print_bench failed")
+
+
+def drawn_outputs(bench):
+    """The LINE save, copy and paste of the largest picture in edit mode with a line across it
+    and one down it (a row and a column of tiles drawn on): the save against the plain save of
+    the same picture, in turns in one process, and the peak memory of each, on the X server."""
+    program = bench.program("bench", "output", "output_bench")
+    probe = Probe(program, bench.pictures, bench.x().env, "--drawn-measure")
+    try:
+        line, plain = alternate([probe.measure("line"), probe.measure("plain")], bench.runs)
+        bench.row("LINE save", "largest", line, "plain save", plain,
+                  GOALS["LINE save"])
+        copy, bmp, png = alternate([probe.measure("copy"), probe.measure("paste-bmp"),
+                                    probe.measure("paste-png")], bench.runs)
+        bench.row("copy (until a paste asks)", "largest", copy, "", None, NONE)
+        bench.row("copy and paste as BMP", "largest", bmp, "", None, NONE)
+        bench.row("copy and paste as PNG", "largest", png, "", None, NONE)
+    finally:
+        probe.close()
+    done = subprocess.run([program, "--pages=" + bench.pictures, "--drawn-memory"],
+                          capture_output=True, text=True, env=bench.x().env)
+    peaks = dict(re.findall(r"^(.+): ([\d.]+)$", done.stdout, re.M))
+    for step, operation in (("line save", "LINE save: peak memory"),
+                            ("copy and paste", "copy and paste: peak memory")):
+        if step in peaks:
+            bench.row(operation, "largest", Figures("MiB", [float(peaks[step])]), "", None,
+                      output_memory_goal("largest"), runs=1)
+        else:
+            bench.slot(operation, "largest", output_memory_goal("largest"),
+                       "output_bench --drawn-memory failed")
 
 
 def thumbnail(bench):
@@ -586,7 +612,7 @@ GROUPS = [
     ("pixels", pixel_work),
     ("scaling", scaling),
     ("memory", memory),
-    ("output", output_commands),
+    ("output", drawn_outputs),
     ("print", print_and_fit),
     ("thumbnail", thumbnail),
     ("formats", archive_formats),

@@ -2,9 +2,12 @@
 // save against cp of the same file, the copy command until a paste asks, the PNG a paste of the
 // A4 1200 dpi page gets against netpbm's pnmtopng on the same pixels, and the peak memory of
 // printing that page.
-//   output_bench [--print-memory] [Google Benchmark arguments]
+//   output_bench [--print-memory|--drawn-measure|--drawn-memory] [Google Benchmark arguments]
 // --print-memory prints the A4 1200 dpi page to a PDF file once and reports the process's peak
-// resident memory (run it alone: the peak of a process is its whole life's).
+// resident memory (run it alone: the peak of a process is its whole life's). --drawn-measure and
+// --drawn-memory measure the save, copy and paste of drawings on the largest picture (see
+// drawn_output.h).
+#include "bench/output/drawn_output.h"
 #include "bench/support/shown_picture.h"
 #include "core/output_file.h"
 #include "platform/clipboard/picture_mime_data.h"
@@ -151,6 +154,12 @@ int main(int argc, char** argv) {
     gdi::bench::takePagesArgument(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--print-memory") == 0) {
         return printMemory();
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--drawn-measure") == 0) {
+        return bench::measureDrawnOutputs();
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--drawn-memory") == 0) {
+        return bench::drawnOutputMemory();
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

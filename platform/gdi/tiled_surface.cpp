@@ -221,22 +221,39 @@ RowSpans TiledSurface::rows() const {
     rows.picture = m_picture.get();
     rows.back = m_back;
     rows.fore = m_fore;
-    rows.row = [this](std::int32_t y, std::vector<RowSpan>& spans) {
+    // The spans of a row of tiles are worked out once for all its rows: the tile each comes
+    // from, or none.
+    struct TileRow {
+        std::int32_t row = -1;
+        std::vector<RowSpan> spans;
+        std::vector<const Surface*> tiles;
+    };
+    rows.row = [this, cached = std::make_shared<TileRow>()](std::int32_t y,
+                                                            std::vector<RowSpan>& spans) {
         spans.clear();
         if (m_whole) {
             spans.push_back({0, m_width, m_whole->row(y)});
             return;
         }
+        TileRow& tiles = *cached;
         const std::int32_t row = y / m_tileSize;
-        for (std::int32_t column = 0; column < m_columns; ++column) {
-            const IntRect area = tileRect(column, row);
-            const Surface* made = madeTile(column, row);
-            if (made) {
-                spans.push_back({area.x, area.w, made->row(y - area.y)});
-            } else if (!spans.empty() && !spans.back().pixels) {
-                spans.back().w += area.w;
-            } else {
-                spans.push_back({area.x, area.w, nullptr});
+        if (tiles.row != row) {
+            tiles = TileRow{row, {}, {}};
+            for (std::int32_t column = 0; column < m_columns; ++column) {
+                const IntRect area = tileRect(column, row);
+                const Surface* made = madeTile(column, row);
+                if (!made && !tiles.spans.empty() && !tiles.tiles.back()) {
+                    tiles.spans.back().w += area.w;
+                    continue;
+                }
+                tiles.spans.push_back({area.x, area.w, nullptr});
+                tiles.tiles.push_back(made);
+            }
+        }
+        spans = tiles.spans;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if (tiles.tiles[i]) {
+                spans[i].pixels = tiles.tiles[i]->row(y - row * m_tileSize);
             }
         }
     };

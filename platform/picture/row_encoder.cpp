@@ -81,6 +81,39 @@ bool addPictureColours(const gdi::RowSpans& rows, const gdi::RowSpan& span, std:
     return list.has(other) || !anyPixel(bits, span.x, span.w, !first) || list.add(other);
 }
 
+// Adds the colours of a span of pixels; runs of one colour are the rule, and are passed over
+// eight pixels at a time.
+bool addPixelColours(const gdi::RowSpan& span, ColourList& list) {
+    std::int32_t x = 0;
+    std::uint32_t last = span.w > 0 ? span.pixels[0] : 0;
+    if (span.w > 0 && !list.add(last)) {
+        return false;
+    }
+    while (x < span.w) {
+        if (x + 8 <= span.w) {
+            const std::uint32_t* p = span.pixels + x;
+            std::uint32_t differ = 0;
+            for (int k = 0; k < 8; ++k) {
+                differ |= p[k] ^ last;
+            }
+            if (differ == 0) {
+                x += 8;
+                continue;
+            }
+        }
+        const std::int32_t end = std::min(span.w, x + 8);
+        for (; x < end; ++x) {
+            if (span.pixels[x] != last) {
+                last = span.pixels[x];
+                if (!list.add(last)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 ColourIndex::ColourIndex() {
@@ -120,10 +153,8 @@ std::vector<std::uint32_t> spanColours(const gdi::RowSpans& rows,
                 }
                 continue;
             }
-            for (std::int32_t x = 0; x < span.w; ++x) {
-                if (!list.add(span.pixels[x])) {
-                    return {};
-                }
+            if (!addPixelColours(span, list)) {
+                return {};
             }
         }
     }
@@ -198,7 +229,32 @@ void putColour(std::uint8_t* out, std::int32_t x, std::uint32_t pixel,
 
 } // namespace
 
+// Two colours at most: a pixel is 1 where it has the second, eight pixels a byte.
+static void packTwoColours(const gdi::RowSpan& span, std::uint32_t second, std::uint8_t* out) {
+    std::int32_t i = 0;
+    for (; i < span.w && ((span.x + i) & 7) != 0; ++i) {
+        const std::int32_t x = span.x + i;
+        out[x >> 3] |= static_cast<std::uint8_t>((span.pixels[i] == second) << (7 - (x & 7)));
+    }
+    for (; i + 8 <= span.w; i += 8) {
+        const std::uint32_t* p = span.pixels + i;
+        std::uint8_t byte = 0;
+        for (int k = 0; k < 8; ++k) {
+            byte = static_cast<std::uint8_t>(byte << 1 | (p[k] == second));
+        }
+        out[(span.x + i) >> 3] = byte;
+    }
+    for (; i < span.w; ++i) {
+        const std::int32_t x = span.x + i;
+        out[x >> 3] |= static_cast<std::uint8_t>((span.pixels[i] == second) << (7 - (x & 7)));
+    }
+}
+
 void RowEncoder::encodePixels(const gdi::RowSpan& span, std::uint8_t* out, ByteOrder order) {
+    if (m_bits == 1) {
+        packTwoColours(span, m_colours.size() == 2 ? m_colours[1] : kNoColour, out);
+        return;
+    }
     for (std::int32_t i = 0; i < span.w; ++i) {
         if (m_bits == 24) {
             putColour(out, span.x + i, span.pixels[i], order);
@@ -219,9 +275,12 @@ void RowEncoder::encodePicture(const gdi::RowSpan& span, std::int32_t y, std::ui
         // The picture's own bytes, inverted when its background takes entry 1.
         const std::size_t first = std::size_t(span.x) >> 3;
         const std::size_t count = (std::size_t(span.w) + 7) >> 3;
-        const std::uint8_t flip = back == 0 ? 0x00 : 0xFF;
-        for (std::size_t i = 0; i < count; ++i) {
-            out[first + i] = bits[first + i] ^ flip;
+        if (back == 0) {
+            std::memcpy(out + first, bits + first, count);
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                out[first + i] = static_cast<std::uint8_t>(~bits[first + i]);
+            }
         }
         if ((span.w & 7) != 0) {
             out[first + count - 1] &= static_cast<std::uint8_t>(0xFF00u >> (span.w & 7));

@@ -22,7 +22,9 @@ bool writeRowsPng(const gdi::RowSpans& rows, const ByteSink& sink,
         // 0x00RRGGBB is the palette order.
         format.palette.push_back(toPalette(ScreenColour{colour}).value);
     }
-    PngWriter writer(format, Z_DEFAULT_COMPRESSION, sink);
+    // The fastest level: a program that pastes waits for the whole encoding, and for pages of
+    // text the default level takes several times as long for two thirds of the size.
+    PngWriter writer(format, Z_BEST_SPEED, sink);
     std::vector<std::uint8_t> row(writer.rowBytes());
     for (std::int32_t y = 0; y < rows.height; ++y) {
         encoder.encode(y, row.data(), RowEncoder::ByteOrder::RedFirst);
