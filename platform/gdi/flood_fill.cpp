@@ -27,9 +27,10 @@ struct Run {
 
 class Filler {
 public:
-    Filler(Surface& surface, std::uint32_t boundary, std::uint32_t fill)
+    Filler(Surface& surface, std::uint32_t boundary, std::uint32_t fill,
+           const Surface::RunObserver& beforeRun)
         : m_surface(surface), m_marking(fill != boundary), m_scan(boundary, m_marking),
-          m_paint(m_marking ? fill | PixelScan::kMark : fill) {}
+          m_paint(m_marking ? fill | PixelScan::kMark : fill), m_beforeRun(beforeRun) {}
 
     void run(IntPoint start) {
         std::uint32_t* row = m_surface.row(start.y);
@@ -73,6 +74,9 @@ private:
     }
 
     void paint(std::int32_t y, std::int32_t x1, std::int32_t x2) {
+        if (m_beforeRun) {
+            m_beforeRun(y, x1, x2);
+        }
         std::uint32_t* row = m_surface.row(y);
         std::fill(row + x1, row + x2 + 1, m_paint);
         if (m_marking) {
@@ -119,6 +123,7 @@ private:
     bool m_marking;
     PixelScan m_scan;
     std::uint32_t m_paint;
+    const Surface::RunObserver& m_beforeRun;
     std::vector<Segment> m_stack;
     std::vector<Run> m_runs;
     std::int32_t m_left = std::numeric_limits<std::int32_t>::max();
@@ -129,12 +134,13 @@ private:
 
 } // namespace
 
-IntRect Surface::floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill) {
+IntRect Surface::floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill,
+                           const RunObserver& beforeRun) {
     boundary &= kColourMask;
     if (!contains(start.x, start.y) || pixel(start.x, start.y) == boundary) {
         return {};
     }
-    Filler filler(*this, boundary, fill & kColourMask);
+    Filler filler(*this, boundary, fill & kColourMask, beforeRun);
     filler.run(start);
     return filler.touched();
 }

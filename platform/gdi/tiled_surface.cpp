@@ -81,32 +81,65 @@ const Surface* TiledSurface::madeTile(std::int32_t column, std::int32_t row) con
     return m_tiles[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)].get();
 }
 
+namespace {
+
+// The tiles that an area of surface pixels covers, clamped to the surface.
+struct TileSpan {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = -1;
+    std::int32_t bottom = -1;
+    bool empty() const { return left > right || top > bottom; }
+    std::size_t count() const {
+        return empty() ? 0 : std::size_t(right - left + 1) * std::size_t(bottom - top + 1);
+    }
+};
+
+TileSpan tileSpan(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                  std::int32_t width, std::int32_t height, std::int32_t tileSize) {
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, width - 1);
+    bottom = std::min<std::int64_t>(bottom, height - 1);
+    if (left > right || top > bottom) {
+        return {};
+    }
+    return {std::int32_t(left / tileSize), std::int32_t(top / tileSize),
+            std::int32_t(right / tileSize), std::int32_t(bottom / tileSize)};
+}
+
+} // namespace
+
 template <typename Draw>
 IntRect TiledSurface::onTiles(std::int64_t left, std::int64_t top, std::int64_t right,
                               std::int64_t bottom, Draw draw) {
-    left = std::max<std::int64_t>(left, 0);
-    top = std::max<std::int64_t>(top, 0);
-    right = std::min<std::int64_t>(right, m_width - 1);
-    bottom = std::min<std::int64_t>(bottom, m_height - 1);
+    const TileSpan span = tileSpan(left, top, right, bottom, m_width, m_height, m_tileSize);
     IntRect touched;
-    if (left > right || top > bottom) {
+    if (span.empty()) {
         return touched;
     }
+    TileWriteObserver* const observer = m_observer.observer;
+    // The tiles the observer noted for this drawing, in the order of the loops below.
+    std::vector<bool> noted(observer ? span.count() : 0);
     // Every tile is made before any is drawn on, so that a lack of memory draws nothing.
-    for (auto row = std::int32_t(top / m_tileSize); row <= std::int32_t(bottom / m_tileSize);
-         ++row) {
-        for (auto column = std::int32_t(left / m_tileSize);
-             column <= std::int32_t(right / m_tileSize); ++column) {
+    std::size_t at = 0;
+    for (auto row = span.top; row <= span.bottom; ++row) {
+        for (auto column = span.left; column <= span.right; ++column, ++at) {
+            if (observer) {
+                noted[at] = observer->beforeWrite(column, row);
+            }
             tile(column, row);
         }
     }
-    for (auto row = std::int32_t(top / m_tileSize); row <= std::int32_t(bottom / m_tileSize);
-         ++row) {
-        for (auto column = std::int32_t(left / m_tileSize);
-             column <= std::int32_t(right / m_tileSize); ++column) {
+    at = 0;
+    for (auto row = span.top; row <= span.bottom; ++row) {
+        for (auto column = span.left; column <= span.right; ++column, ++at) {
             const IntRect rect = tileRect(column, row);
             IntRect part = draw(tile(column, row), rect.x, rect.y);
             if (part.empty()) {
+                if (observer && noted[at]) {
+                    observer->leftUnwritten(column, row);
+                }
                 continue;
             }
             part.x += rect.x;
@@ -117,26 +150,56 @@ IntRect TiledSurface::onTiles(std::int64_t left, std::int64_t top, std::int64_t 
     return touched;
 }
 
-IntRect TiledSurface::drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& pen) {
-    if (m_whole) {
-        return gdi::drawShape(whole(), shape, a, b, pen);
+template <typename Draw>
+IntRect TiledSurface::onWhole(std::int64_t left, std::int64_t top, std::int64_t right,
+                              std::int64_t bottom, Draw draw) {
+    TileWriteObserver* const observer = m_observer.observer;
+    if (!observer) {
+        return draw(whole());
     }
+    const TileSpan span = tileSpan(left, top, right, bottom, m_width, m_height, m_tileSize);
+    std::vector<IntPoint> noted;
+    for (auto row = span.top; row <= span.bottom; ++row) {
+        for (auto column = span.left; column <= span.right; ++column) {
+            if (observer->beforeWrite(column, row)) {
+                noted.push_back({column, row});
+            }
+        }
+    }
+    const IntRect touched = draw(whole());
+    for (const IntPoint& tile : noted) {
+        if (intersected(tileRect(tile.x, tile.y), touched).empty()) {
+            observer->leftUnwritten(tile.x, tile.y);
+        }
+    }
+    return touched;
+}
+
+IntRect TiledSurface::drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& pen) {
     // Every shape lies inside the rectangle of its two points.
-    return onTiles(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
-                   [&](Surface& pixels, std::int32_t dx, std::int32_t dy) {
-                       return gdi::drawShape(pixels, shape, moved(a, dx, dy), moved(b, dx, dy),
-                                             pen);
-                   });
+    const std::int32_t left = std::min(a.x, b.x);
+    const std::int32_t top = std::min(a.y, b.y);
+    const std::int32_t right = std::max(a.x, b.x);
+    const std::int32_t bottom = std::max(a.y, b.y);
+    if (m_whole) {
+        return onWhole(left, top, right, bottom,
+                       [&](Surface& pixels) { return gdi::drawShape(pixels, shape, a, b, pen); });
+    }
+    return onTiles(
+        left, top, right, bottom, [&](Surface& pixels, std::int32_t dx, std::int32_t dy) {
+            return gdi::drawShape(pixels, shape, moved(a, dx, dy), moved(b, dx, dy), pen);
+        });
 }
 
 IntRect TiledSurface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen) {
-    if (m_whole) {
-        return whole().replaceFilledBox(a, from, to, pen);
-    }
     const std::int32_t left = std::min({a.x, from.x, to.x});
     const std::int32_t top = std::min({a.y, from.y, to.y});
     const std::int32_t right = std::max({a.x, from.x, to.x});
     const std::int32_t bottom = std::max({a.y, from.y, to.y});
+    if (m_whole) {
+        return onWhole(left, top, right, bottom,
+                       [&](Surface& pixels) { return pixels.replaceFilledBox(a, from, to, pen); });
+    }
     return onTiles(left, top, right, bottom,
                    [&](Surface& pixels, std::int32_t dx, std::int32_t dy) {
                        return pixels.replaceFilledBox(moved(a, dx, dy), moved(from, dx, dy),
@@ -148,7 +211,20 @@ IntRect TiledSurface::floodFill(IntPoint start, std::uint32_t boundary, std::uin
     if (isNull()) {
         return {};
     }
-    return whole().floodFill(start, boundary, fill);
+    Surface& pixels = whole();
+    TileWriteObserver* const observer = m_observer.observer;
+    if (!observer) {
+        return pixels.floodFill(start, boundary, fill);
+    }
+    // Each run is told of before it is painted, so that the observer sees a tile while it
+    // still holds the pixels from before the fill.
+    return pixels.floodFill(
+        start, boundary, fill, [this, observer](std::int32_t y, std::int32_t x1, std::int32_t x2) {
+            const std::int32_t row = y / m_tileSize;
+            for (std::int32_t column = x1 / m_tileSize; column <= x2 / m_tileSize; ++column) {
+                observer->beforeWrite(column, row);
+            }
+        });
 }
 
 void TiledSurface::read(IntRect rect, std::uint32_t* out, std::size_t outStride) const {
@@ -204,6 +280,43 @@ Surface& TiledSurface::whole() {
     m_tiles.clear();
     m_tiles.shrink_to_fit();
     return *m_whole;
+}
+
+std::shared_ptr<Surface> TiledSurface::keepTile(std::int32_t column, std::int32_t row) const {
+    if (!m_whole) {
+        return m_tiles[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
+    }
+    const IntRect rect = tileRect(column, row);
+    auto pixels = std::make_shared<Surface>(rect.w, rect.h);
+    read(rect, pixels->row(0), std::size_t(rect.w));
+    return pixels;
+}
+
+std::shared_ptr<Surface> TiledSurface::swapTile(std::int32_t column, std::int32_t row,
+                                                std::shared_ptr<Surface> pixels) {
+    if (!m_whole) {
+        std::swap(m_tiles[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)], pixels);
+        return pixels;
+    }
+    const IntRect rect = tileRect(column, row);
+    if (!pixels || pixels.use_count() > 1) {
+        auto held = keepTile(column, row);
+        Surface& all = whole();
+        if (pixels) {
+            for (std::int32_t y = 0; y < rect.h; ++y) {
+                std::copy_n(pixels->row(y), rect.w, all.row(rect.y + y) + rect.x);
+            }
+        } else {
+            readUnmade(rect, all.row(rect.y) + rect.x, std::size_t(m_width));
+        }
+        return held;
+    }
+    Surface& all = whole();
+    for (std::int32_t y = 0; y < rect.h; ++y) {
+        std::uint32_t* at = all.row(rect.y + y) + rect.x;
+        std::swap_ranges(at, at + rect.w, pixels->row(y));
+    }
+    return pixels;
 }
 
 std::size_t TiledSurface::tilesMade() const {

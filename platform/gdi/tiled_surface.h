@@ -10,6 +10,20 @@
 
 namespace tavo::gdi {
 
+// Told by a TiledSurface before a drawing writes into a tile, so that the tile's pixels can be
+// kept as they were (copy on first write).
+class TileWriteObserver {
+public:
+    // Before pixels of the tile may change; true when the observer took note of it only now.
+    virtual bool beforeWrite(std::int32_t column, std::int32_t row) = 0;
+    // A tile that beforeWrite took note of during this drawing and that the drawing left
+    // untouched after all.
+    virtual void leftUnwritten(std::int32_t column, std::int32_t row) = 0;
+
+protected:
+    ~TileWriteObserver() = default;
+};
+
 // A surface of 32-bit pixels made a tile at a time: a tile becomes 32-bit pixels when a
 // drawing first touches it, and until then it is read straight from the one-bit picture in
 // its two colours (or is the plain colour of a surface without a picture). So the memory it
@@ -53,14 +67,36 @@ public:
     // without them in between as one span each. Valid while the surface is not drawn on.
     RowSpans rows() const;
 
-private:
+    // The tiles, by column and row from the top-left; the last column and row may be cut.
+    std::int32_t tileColumns() const { return m_columns; }
+    std::int32_t tileRows() const { return m_rows; }
     IntRect tileRect(std::int32_t column, std::int32_t row) const;
+    // Told before every drawing writes into a tile; null for none. It must outlive its use;
+    // a copy of the surface has none.
+    void setWriteObserver(TileWriteObserver* observer) { m_observer.observer = observer; }
+    // The tile's pixels as they are now, apart from the surface (a tile shared with it is
+    // copied when the surface next draws on it); null while the tile has none of its own (it
+    // still shows the picture or the plain colour). May throw std::bad_alloc.
+    std::shared_ptr<Surface> keepTile(std::int32_t column, std::int32_t row) const;
+    // Gives the tile the pixels (null: those of the picture or the plain colour) and gives
+    // back what it held, as keepTile would. Only a surface made whole may allocate here, and
+    // not for pixels that keepTile gave or swapTile gave back and that nothing else shares;
+    // its std::bad_alloc leaves the tile as it was.
+    std::shared_ptr<Surface> swapTile(std::int32_t column, std::int32_t row,
+                                      std::shared_ptr<Surface> pixels);
+
+private:
     // The tile's pixels to draw on: made, or copied when a snapshot shares them.
     Surface& tile(std::int32_t column, std::int32_t row);
     const Surface* madeTile(std::int32_t column, std::int32_t row) const;
     void readUnmade(IntRect rect, std::uint32_t* out, std::size_t outStride) const;
     // Runs draw(surface, offset) on every tile that area (in surface pixels) touches, making
     // it, and gives the union of the rectangles it returns, in surface pixels.
+    // Draws on the whole surface, telling the observer first of the tiles of the area (in
+    // surface pixels) that the drawing may touch.
+    template <typename Draw>
+    IntRect onWhole(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                    Draw draw);
     template <typename Draw>
     IntRect onTiles(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                     Draw draw);
@@ -76,6 +112,16 @@ private:
     std::vector<std::shared_ptr<Surface>> m_tiles;
     mutable std::shared_ptr<Surface> m_whole;
     Surface m_noPixels; // what whole() gives for a null surface
+    // The observer, which a copy or a move of the surface does not take along.
+    struct ObserverSlot {
+        TileWriteObserver* observer = nullptr;
+        ObserverSlot() = default;
+        ObserverSlot(const ObserverSlot&) {}
+        ObserverSlot& operator=(const ObserverSlot&) {
+            observer = nullptr;
+            return *this;
+        }
+    } m_observer;
 };
 
 } // namespace tavo::gdi

@@ -17,6 +17,7 @@
 #include <string>
 
 class QAction;
+class QKeyEvent;
 class QPrinter;
 class QLabel;
 class QMimeData;
@@ -36,8 +37,10 @@ class ZoomSurface;
 //   main_window_layout.cpp   the elements of the client area and the menu bar
 //   main_window_startup.cpp  start-up from the command line, conversion and presentation
 //   main_window_view.cpp     zoom, standard view, layout, scrolling, keys, wheel, corner button
-//   main_window_file.cpp     the open command, dropped files, window settings, the exits
-//   main_window_drawing.cpp  edit mode, the drawing tools and the mouse on the work surface
+//   main_window_file.cpp     the open command, dropped files, the folder keys, window
+//                            settings, the exits
+//   main_window_drawing.cpp  edit mode, the drawing tools, the mouse on the work surface and
+//                            the keys of the drawing history
 //   main_window_clip.cpp     the clip mode toggle
 //   main_window_colour.cpp   the colour command
 //   main_window_help.cpp     the help and about commands, F1
@@ -144,6 +147,9 @@ private:
     void endRun();
     // The one local file a drag carries when a file may be opened now.
     std::optional<std::string> droppedFile(const QMimeData* mime) const;
+    // Space and BackSpace open the next and the previous BID file of the picture's folder
+    // while the open command is available; true when the key was one of them.
+    bool folderKey(const QKeyEvent& event);
 
     // main_window_view.cpp
     int clientWidth() const;
@@ -156,7 +162,7 @@ private:
     void moveSurfacesTo(int left, int top);
     void scrollHorizontally(int value);
     void scrollVertically(int value);
-    bool keyPreview(int key);
+    bool keyPreview(const QKeyEvent& event);
     void turnWheel(int notches, bool horizontal);
     void turnZoomWheel(int notches);
     int shownZoomLevel() const;
@@ -182,6 +188,9 @@ private:
     void dragOnWorkSurface(int button, float x, float y);
     void releaseOnWorkSurface(int button, float x, float y);
     void doubleClickOnWorkSurface();
+    // Ctrl+Z takes back the last drawing of edit mode, Ctrl+Y and Ctrl+Shift+Z draw it again;
+    // true when the key was one of them and edit mode is on.
+    bool historyKey(const QKeyEvent& event);
 
     // main_window_print.cpp
     void connectPrinting();
@@ -213,6 +222,7 @@ private:
 
     gdi::Surface m_selection;         // TMPPIC's retained image after taking the selection
     std::string m_rememberedFileName; // BidFileName as the save command found it
+    std::string m_folderPlace;        // the file the last folder key opened or tried
     std::function<std::unique_ptr<QPrinter>()> m_printerSource;
 };
 

@@ -11,8 +11,24 @@
 #include "ui/main/work_surface.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 namespace tavo {
+namespace {
+
+// Runs a drawing command; its drawings make one step of the history, which ends with it
+// whatever happens.
+template <typename Command> void asOneStep(WorkSurface& surface, Command command) {
+    try {
+        command();
+    } catch (...) {
+        surface.closeStep();
+        throw;
+    }
+    surface.closeStep();
+}
+
+} // namespace
 
 void MainWindow::connectDrawing() {
     m_drawing = std::make_unique<drawing::DrawingMachine>(m_values, *m_bufferPic);
@@ -66,6 +82,8 @@ void MainWindow::editModeOn() {
     m_bufferPic->move(0, 0);
     m_bufferPic->show();
     m_bufferPic->setPersistentDrawing(true);
+    // Clip frames drawn in edit mode entered from clip mode are no drawings to take back.
+    m_bufferPic->setKeepsHistory(!m_menu.BIDCUT->isChecked());
     m_image1->hide();
     m_drawing->setForeColour(toScreen(m_values.PaletteForeColor));
 }
@@ -73,6 +91,7 @@ void MainWindow::editModeOn() {
 void MainWindow::editModeOff() {
     menu_state::editModeOff(m_menu);
     m_bufferPic->hide();
+    m_bufferPic->setKeepsHistory(false);
     m_bufferPic->setPersistentDrawing(false);
     m_image1->show();
 }
@@ -91,12 +110,13 @@ void MainWindow::dragOnWorkSurface(int button, float x, float y) {
 }
 
 void MainWindow::releaseOnWorkSurface(int, float x, float y) {
-    m_drawing->release(x, y, checkedTool());
+    asOneStep(*m_bufferPic, [&] { m_drawing->release(x, y, checkedTool()); });
     m_bufferPic->repaintChanged(m_drawing->changed());
 }
 
 void MainWindow::doubleClickOnWorkSurface() {
-    const drawing::DoubleClickCommand command = m_drawing->doubleClick(drawingModes());
+    drawing::DoubleClickCommand command = drawing::DoubleClickCommand::None;
+    asOneStep(*m_bufferPic, [&] { command = m_drawing->doubleClick(drawingModes()); });
     m_bufferPic->repaintChanged(m_drawing->changed());
     switch (command) {
     case drawing::DoubleClickCommand::None:
@@ -111,6 +131,17 @@ void MainWindow::doubleClickOnWorkSurface() {
         toggleClipMode();
         break;
     }
+}
+
+bool MainWindow::historyKey(const QKeyEvent& event) {
+    const QKeyCombination key = event.keyCombination();
+    const bool undo = key == (Qt::CTRL | Qt::Key_Z);
+    const bool redo = key == (Qt::CTRL | Qt::Key_Y) || key == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    if ((!undo && !redo) || !m_menu.PAINT->isChecked()) {
+        return false;
+    }
+    runGuarded(this, [&] { undo ? m_bufferPic->undo() : m_bufferPic->redo(); });
+    return true;
 }
 
 } // namespace tavo

@@ -11,6 +11,7 @@
 #include "platform/window/twips.h"
 #include "ui/file/file_chooser.h"
 #include "ui/main/command_line.h"
+#include "ui/main/folder_steps.h"
 #include "ui/main/work_surface.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -39,6 +41,31 @@ void MainWindow::openCommand() {
     hooks.openPicture = [this] { convertAndPresent(); };
     runOpenChooser(this, m_values, hooks);
     showStandardView();
+}
+
+bool MainWindow::folderKey(const QKeyEvent& event) {
+    const QKeyCombination key = event.keyCombination();
+    if (key != QKeyCombination(Qt::Key_Space) && key != QKeyCombination(Qt::Key_Backspace)) {
+        return false;
+    }
+    if (!m_menu.FILOpen->isEnabled()) {
+        return true;
+    }
+    // A file that failed to open empties BidFileName; its name still marks the place.
+    const std::string& place = m_values.BidFileName.empty() ? m_folderPlace : m_values.BidFileName;
+    if (place.empty()) {
+        return true;
+    }
+    const auto step = key.key() == Qt::Key_Space ? FolderStep::Next : FolderStep::Previous;
+    std::optional<std::string> next = steppedFile(place, step);
+    if (!next) {
+        return true;
+    }
+    m_folderPlace = *next;
+    m_values.BidFileName = std::move(*next);
+    convertAndPresent();
+    showStandardView();
+    return true;
 }
 
 // The frame and the menu bar, wide enough for the menu bar's four captions (the pattern menu

@@ -189,7 +189,11 @@ bool MainWindow::pageKey(int key) {
     return true;
 }
 
-bool MainWindow::keyPreview(int key) {
+bool MainWindow::keyPreview(const QKeyEvent& event) {
+    if (folderKey(event) || historyKey(event)) {
+        return true;
+    }
+    const int key = event.key();
     if (pageKey(key)) {
         return true;
     }
@@ -216,7 +220,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         // The menu bar's own keyboard navigation (after Alt) keeps its arrow keys.
         if (widget->window() == this && !qobject_cast<QMenuBar*>(widget) &&
-            keyPreview(static_cast<QKeyEvent*>(event)->key())) {
+            keyPreview(*static_cast<QKeyEvent*>(event))) {
             return true;
         }
     }

@@ -62,6 +62,7 @@ void WorkSurface::makeDrawingPixels() {
     if (!m_pixels.isNull()) {
         return;
     }
+    m_history.clear();
     const auto& shown = picture();
     if (shown && !shown->bitmap.empty()) {
         // The picture keeps its colours in palette order, the surface in screen order.
@@ -102,26 +103,58 @@ void WorkSurface::releasePixels() {
     if (m_pixels.isNull()) {
         return;
     }
+    m_history.clear();
     m_pixels = gdi::TiledSurface{};
     ++m_pixelsSerial;
     update();
 }
 
+void WorkSurface::setKeepsHistory(bool on) {
+    m_keepsHistory = on;
+    if (!on) {
+        m_history.clear();
+    }
+}
+
+gdi::TiledSurface* WorkSurface::canvasForDrawing() {
+    gdi::TiledSurface* pixels = canvas();
+    if (pixels && m_keepsHistory) {
+        m_history.openStep(*pixels);
+    }
+    return pixels;
+}
+
+bool WorkSurface::undo() {
+    if (!m_history.canUndo() || m_history.stepOpen()) {
+        return false;
+    }
+    repaintChanged(m_history.undo(m_pixels));
+    return true;
+}
+
+bool WorkSurface::redo() {
+    if (!m_history.canRedo() || m_history.stepOpen()) {
+        return false;
+    }
+    repaintChanged(m_history.redo(m_pixels));
+    return true;
+}
+
 gdi::IntRect WorkSurface::drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
                                     const gdi::Pen& pen) {
-    gdi::TiledSurface* pixels = canvas();
+    gdi::TiledSurface* pixels = canvasForDrawing();
     return pixels ? pixels->drawShape(shape, a, b, pen) : gdi::IntRect{};
 }
 
 gdi::IntRect WorkSurface::replaceFilledBox(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to,
                                            const gdi::Pen& pen) {
-    gdi::TiledSurface* pixels = canvas();
+    gdi::TiledSurface* pixels = canvasForDrawing();
     return pixels ? pixels->replaceFilledBox(a, from, to, pen) : gdi::IntRect{};
 }
 
 gdi::IntRect WorkSurface::floodFill(gdi::IntPoint start, std::uint32_t boundary,
                                     std::uint32_t fill) {
-    gdi::TiledSurface* pixels = canvas();
+    gdi::TiledSurface* pixels = canvasForDrawing();
     return pixels ? pixels->floodFill(start, boundary, fill) : gdi::IntRect{};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/surface.h"
+#include "platform/gdi/tile_history.h"
 #include "platform/gdi/tiled_surface.h"
 #include "platform/picture/colour.h"
 #include "ui/main/drawing_canvas.h"
@@ -23,6 +24,10 @@ namespace tavo {
 // clip frame) are still kept in those pixels while the surface stays shown, so that an
 // inverted frame drawn a second time always removes itself; they are let go when the surface
 // is hidden or given a picture.
+//
+// In edit mode the surface keeps a history of the drawings (gdi::TileHistory): each drawing
+// on the canvas joins the open step, which the window closes when a drawing command ends.
+// The history goes whenever the pixels drawn on are let go or made afresh.
 //
 // Mouse events leave as signals with the button state (1 left, 2 right, 4 middle, summed for
 // several) and the position in the surface's own pixels, which are the picture's pixels.
@@ -51,6 +56,16 @@ public:
     gdi::IntRect floodFill(gdi::IntPoint start, std::uint32_t boundary,
                            std::uint32_t fill) override;
     std::uint64_t pixelsSerial() const override { return m_pixelsSerial; }
+    // Whether drawings join the history; turning it off forgets the history.
+    void setKeepsHistory(bool on);
+    // Ends the drawing command whose drawings the open step holds.
+    void closeStep() { m_history.closeStep(); }
+    // Takes back the last drawing command, or does the last one taken back again, and
+    // repaints the tiles it put back; false when there is none or a command is under way.
+    // std::bad_alloc, with nothing changed, when a tile cannot be had.
+    bool undo();
+    bool redo();
+    const gdi::TileHistory& history() const { return m_history; }
     // Repaints the parts of the surface that drawing changed.
     void repaintChanged(const std::vector<gdi::IntRect>& rects);
 
@@ -89,8 +104,12 @@ private:
     // The tiled pixels drawn on, made (without a tile yet) if there are none; null when there
     // is nothing to draw on.
     gdi::TiledSurface* canvas();
+    // The canvas for a drawing, with the drawing joining the history's open step.
+    gdi::TiledSurface* canvasForDrawing();
 
     gdi::TiledSurface m_pixels;
+    gdi::TileHistory m_history; // of m_pixels
+    bool m_keepsHistory = false;
     std::vector<std::uint32_t> m_paintBuffer;
     std::uint64_t m_pixelsSerial = 0; // counts the times m_pixels was made or let go
     bool m_persistent = false;
