@@ -3,7 +3,9 @@
 the page comes out of a cups-pdf printer on a CUPS server of the test's own. The document TAVO
 sent (from the server's spool) and the page cups-pdf made are read back with pdfimages: each
 holds the picture as one one-bit image of its own size, pixel for pixel, also for a picture
-wider than the page. The window's outer size never changes meanwhile."""
+wider than the page. The window's outer size never changes meanwhile. The largest picture
+prints in a TAVO held to 1.2 GB of address space, or is refused with a message, and TAVO goes
+on with its temporary picture."""
 import os
 import subprocess
 import sys
@@ -138,6 +140,50 @@ def picture_printed(cups, tmp, name, width, height):
         desktop.no_window_titled(lambda t: t.startswith("TAVO - "))
 
 
+def largest_under_a_memory_limit(cups, tmp):
+    """The largest picture printed by a TAVO held to 1.2 GB of address space: the job reaches
+    the printer (or TAVO says it has no memory), and TAVO goes on as it was."""
+    folder = os.path.join(tmp, "largest")
+    os.mkdir(folder)
+    path = os.path.join(folder, "PIC.BID")
+    with open(path, "wb") as f:
+        f.write(b"999999999 Bit Image Data".ljust(32, b"\r"))
+        f.truncate(32 + 12500 * 9999)  # the rows are a hole, read as zeros
+    env = cups.env(dict(os.environ, TMP=folder))
+    env.pop("TEMP", None)
+    prog = desktop.Program(["prlimit", "--as=1200000000", TAVO, path], env)
+    try:
+        found = window_titled(lambda t: t.startswith("TAVO - "), 120)
+        if not check("largest: the picture opens under the limit", found is not None):
+            prog.explain()
+            return
+        main = found[0]
+        documents = len(cups.documents())
+        with SizeWatch(main) as watch:
+            key(main, "ctrl+p")
+            box = window_titled(lambda t: t == "BID印刷")
+            if not check("largest: Ctrl+P asks before printing", box is not None):
+                return
+            key(box[0], "Return")
+            # Either the document arrives, or a message says there is no memory for it.
+            outcome = wait_for(lambda: ("sent" if cups.documents()[documents:] else
+                                        "refused" if window_titled(lambda t: t == "TAVO", 0)
+                                        else None), 120)
+        cups.run("cancel", "-a")  # the printer need not render a page of 10^9 pixels
+        check("largest: the print is sent or refused for want of memory (%s)" % outcome,
+              outcome is not None)
+        check("largest: TAVO goes on", prog.running())
+        check("largest: the window's outer size never changed (saw %s)" % sorted(watch.sizes),
+              len(watch.sizes) == 1)
+        temporaries = [n for n in os.listdir(folder) if n.startswith("~TV")]
+        check("largest: the temporary picture is still there (%s)" % temporaries,
+              len(temporaries) == 1 and
+              os.path.getsize(os.path.join(folder, temporaries[0])) == 62 + 12500 * 9999)
+    finally:
+        prog.kill()
+        desktop.no_window_titled(lambda t: t.startswith("TAVO - "))
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         cups = PrivateCups()
@@ -148,6 +194,7 @@ def main():
                 return summary()
             picture_printed(cups, tmp, "natural", 64, 40)
             picture_printed(cups, tmp, "wide", 2000, 200)
+            largest_under_a_memory_limit(cups, tmp)
         finally:
             cups.stop()
     return summary()

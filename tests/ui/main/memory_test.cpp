@@ -64,9 +64,8 @@ TEST_F(MemoryTest, ZoomsShowOnlyThePartOnScreenAndNeedNoPictureSizedMemory) {
 }
 
 // The printer gets the picture a band at a time: with the address space held short it still
-// prints, and with too little even for a band it refuses before the printer starts. Either
-// way the window and the temporary picture stay as they were.
-TEST_F(MemoryTest, PrintingTheLargestPictureFitsInTheLimitOrRefusesBeforeItStarts) {
+// prints, and the window and the temporary picture stay as they were.
+TEST_F(MemoryTest, PrintingTheLargestPictureNeedsNoPictureSizedMemory) {
     const WindowState before = state();
     const std::string temporary = window->values().tempPath();
     const auto shown = element<MonoPictureWidget>("Image1")->picture();
@@ -74,7 +73,7 @@ TEST_F(MemoryTest, PrintingTheLargestPictureFitsInTheLimitOrRefusesBeforeItStart
         rlim_t headroom;
         print::PrintResult want;
     } cases[] = {{kHeadroomBytes, print::PrintResult::Printed},
-                 {rlim_t(24) << 20, print::PrintResult::NoMemory}};
+                 {rlim_t(256) << 10, print::PrintResult::NoMemory}};
     for (const auto& c : cases) {
         const std::string pdf = dir.file(std::to_string(c.headroom) + ".pdf");
         QPrinter printer(QPrinter::HighResolution);

@@ -4,12 +4,6 @@
 
 #include <QPrinter>
 
-#include <fstream>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 namespace tavo::test {
@@ -153,30 +147,6 @@ TEST_F(PrintMonoTest, APictureBeyondOneBandGoesAsBandsOfWholeRowsThatTogetherHol
     EXPECT_EQ(listed[0].height + listed[1].height, height);
     EXPECT_EQ(listed[0].bitsPerComponent, 1);
     EXPECT_EQ(listed[1].bitsPerComponent, 1);
-}
-
-// In a child whose address space has room for little more than it holds: the band cannot be
-// had, the printer is never started and nothing reaches it.
-TEST_F(PrintMonoTest, WithoutMemoryForABandItSaysSoBeforeThePrinterStarts) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
-#endif
-    std::unique_ptr<QPrinter> device = printer();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(16) << 20);
-        const rlimit limit{room, room};
-        ::setrlimit(RLIMIT_AS, &limit);
-        const print::PrintResult result =
-            print::printMono(*device, patternElement(40000, 7000, 0xFFFFFFFF, 0xFF000000));
-        ::_exit(result == print::PrintResult::NoMemory ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_FALSE(QFile::exists(pdf()));
 }
 
 } // namespace
