@@ -65,6 +65,9 @@ GOALS = {
     "formats memory": Goal("a few MiB beyond the libraries (< 8)", below=8.0),
     "scaling": Goal("no more than A4 300 (<= 1.0 x)", 1.0),
     "memory": Goal("follows the screen (<= 1.5 x A4 300 or < 16 MiB)", 1.5, or_below=16.0),
+    "undo": Goal("< 5 ms", below=5.0),
+    "undo memory": Goal("no picture-sized memory (< 16 MiB)", below=16.0),
+    "next picture": Goal("<= 1.0 x first start-up on it", 1.0),
 }
 
 
@@ -511,6 +514,38 @@ def drawn_outputs(bench):
                        "output_bench --drawn-memory failed")
 
 
+def drawing_history(bench):
+    """Ctrl+Z after a line on the largest picture in edit mode (across it, a row of tiles off
+    the screen; of 1000 pixels, in view), until the tiles put back are painted; the memory the
+    undo takes; and Space to the next A4 300 dpi page of the folder until it is painted,
+    against the first start-up on that page. On the X server."""
+    program = bench.program("bench", "drawing", "history_bench")
+    probe = Probe(program, bench.pictures, bench.x().env, "--measure")
+    try:
+        for command, operation in (("undo-across", "undo of a line across"),
+                                   ("undo-short", "undo of a 1000-pixel line")):
+            ours, = alternate([probe.measure(command)], bench.runs)
+            bench.row(operation, "largest", ours, "", None, GOALS["undo"])
+        space, start = alternate([probe.measure("space"),
+                                  on_screen(bench, bench.program("app", "tavo"),
+                                            bench.picture("page300"))], bench.runs)
+        bench.row("Space to the next picture", "page300", space, "start-up", start,
+                  GOALS["next picture"])
+    finally:
+        probe.close()
+    done = subprocess.run([program, "--pages=" + bench.pictures, "--memory"],
+                          capture_output=True, text=True, env=bench.x().env)
+    for line, operation in (("across", "undo of a line across: memory"),
+                            ("short", "undo of a 1000-pixel line: memory")):
+        found = re.search(r"^%s: .*drawn ([\d.]+) .*undone ([\d.]+)$" % line, done.stdout, re.M)
+        if found:
+            taken = float(found.group(2)) - float(found.group(1))
+            bench.row(operation, "largest", Figures("MiB", [taken]), "", None,
+                      GOALS["undo memory"], runs=1)
+        else:
+            bench.slot(operation, "largest", GOALS["undo memory"], "history_bench --memory failed")
+
+
 def thumbnail(bench):
     """bidthumbnail against reading the file once (dd, as it reads) and against GdkPixbuf's
     thumbnailer on the same pixels as PNG."""
@@ -613,6 +648,7 @@ GROUPS = [
     ("scaling", scaling),
     ("memory", memory),
     ("output", drawn_outputs),
+    ("history", drawing_history),
     ("print", print_and_fit),
     ("thumbnail", thumbnail),
     ("formats", archive_formats),

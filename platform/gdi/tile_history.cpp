@@ -170,31 +170,25 @@ std::vector<IntRect> TileHistory::swapIn(Step& step, TiledSurface& surface) {
 }
 
 std::vector<IntRect> TileHistory::undo(TiledSurface& surface) {
-    if (m_surface || m_undo.empty()) {
-        return {};
-    }
-    m_redo.push_back(std::move(m_undo.back()));
-    m_undo.pop_back();
-    try {
-        return swapIn(m_redo.back(), surface);
-    } catch (const std::bad_alloc&) {
-        m_undo.push_back(std::move(m_redo.back()));
-        m_redo.pop_back();
-        throw;
-    }
+    return swapAcross(m_undo, m_redo, surface);
 }
 
 std::vector<IntRect> TileHistory::redo(TiledSurface& surface) {
-    if (m_surface || m_redo.empty()) {
+    return swapAcross(m_redo, m_undo, surface);
+}
+
+std::vector<IntRect> TileHistory::swapAcross(std::deque<Step>& from, std::deque<Step>& to,
+                                             TiledSurface& surface) {
+    if (m_surface || from.empty()) {
         return {};
     }
-    m_undo.push_back(std::move(m_redo.back()));
-    m_redo.pop_back();
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     try {
-        return swapIn(m_undo.back(), surface);
+        return swapIn(to.back(), surface);
     } catch (const std::bad_alloc&) {
-        m_redo.push_back(std::move(m_undo.back()));
-        m_undo.pop_back();
+        from.push_back(std::move(to.back()));
+        to.pop_back();
         throw;
     }
 }

@@ -71,6 +71,9 @@ private:
     // Swaps the step's tiles with the surface's and gives their rectangles; the oldest
     // steps make way when the history has grown past its bytes.
     std::vector<IntRect> swapIn(Step& step, TiledSurface& surface);
+    // Undo or redo: the last step of from swapped in and moved onto to.
+    std::vector<IntRect> swapAcross(std::deque<Step>& from, std::deque<Step>& to,
+                                    TiledSurface& surface);
     // Drops the oldest steps (to undo, then to redo) until extra more bytes fit.
     bool makeRoom(std::size_t extra);
     void dropOpenStep();

@@ -1,6 +1,7 @@
 #include "platform/gdi/tile_history.h"
 
 #include "tests/unit/gdi/mono_fixtures.h"
+#include "tests/unit/gdi/tiled_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ constexpr std::uint32_t kFore = 0x00102030u;
 constexpr Pen kCopy{0x000000FFu, PenStyle::Solid, RasterOp::CopyPen};
 constexpr Pen kBand{0x0000FF00u, PenStyle::Solid, RasterOp::NotXorPen};
 
-std::vector<std::uint32_t> pixelsOf(const TiledSurface& tiled) {
-    std::vector<std::uint32_t> all(std::size_t(tiled.width()) * std::size_t(tiled.height()));
-    tiled.read({0, 0, tiled.width(), tiled.height()}, all.data(), std::size_t(tiled.width()));
-    return all;
-}
-
-std::vector<std::uint32_t> pixelsOf(const Surface& surface) {
-    return {surface.row(0), surface.row(0) + std::size_t(surface.width()) * surface.height()};
-}
+using testing::pixelsOf;
 
 // One drawing of a command: a shape, a rubber band step of a filled box or a flood fill.
 struct ShapeDrawing {

@@ -1,6 +1,7 @@
 #include "platform/gdi/tiled_surface.h"
 
 #include "tests/unit/gdi/mono_fixtures.h"
+#include "tests/unit/gdi/tiled_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,7 @@ namespace {
 constexpr std::uint32_t kBack = 0x00F0E0D0u;
 constexpr std::uint32_t kFore = 0x00102030u;
 
-// Every pixel of the tiled surface, read in one piece.
-std::vector<std::uint32_t> pixelsOf(const TiledSurface& tiled) {
-    std::vector<std::uint32_t> all(std::size_t(tiled.width()) * std::size_t(tiled.height()));
-    tiled.read({0, 0, tiled.width(), tiled.height()}, all.data(), std::size_t(tiled.width()));
-    return all;
-}
-
-std::vector<std::uint32_t> pixelsOf(const Surface& surface) {
-    return {surface.row(0), surface.row(0) + std::size_t(surface.width()) * surface.height()};
-}
+using testing::pixelsOf;
 
 IntPoint randomPoint(std::mt19937& random, std::int32_t w, std::int32_t h) {
     // Points may lie a little outside the surface, as a dragged mouse leaves it.

@@ -1,0 +1,45 @@
+// The drawing history on the largest picture with the address space held short: a step keeps
+// the tiles it drew on, so taking a line back and doing it again asks for no memory at all.
+#include "tests/ui/main/memory_fixture.h"
+#include "ui/main/work_surface.h"
+
+#include <QTest>
+
+namespace tavo::test {
+namespace {
+
+TEST_F(MemoryTest, LinesAreTakenBackAndDoneAgainWithoutPictureSizedMemory) {
+    action("PAINT")->trigger();
+    action("MNULINE")->trigger();
+    auto* surface = element<WorkSurface>("BUFFERPIC");
+    const auto onScreen = [&](int x, int y) {
+        return surface->grab(QRect(x, y, 1, 1)).toImage().pixel(0, 0) & 0xFFFFFFu;
+    };
+    // One line in view, one across the whole picture: a row of 391 tiles, 100 MiB of them.
+    drag({{0, 40}, {200, 40}});
+    const gdi::Pen pen{0};
+    surface->drawShape(gdi::Shape::Line, {0, 100}, {99999, 100}, pen);
+    surface->closeStep();
+    ASSERT_EQ(surface->history().undoSteps(), 2u);
+    ASSERT_EQ(onScreen(100, 40), 0u);
+    const auto seen = answerNextMessage();
+    holdAddressSpaceShort(rlim_t(16) << 20);
+    const auto key = [&](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(window.get(), pressed, modifiers);
+        QApplication::processEvents();
+    };
+    key(Qt::Key_Z);
+    key(Qt::Key_Z);
+    const QRgb undone = onScreen(100, 40);
+    key(Qt::Key_Y);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    putLimitBack();
+    EXPECT_FALSE(seen->shown);
+    EXPECT_EQ(undone, 0xFFFFFFu);
+    EXPECT_EQ(onScreen(100, 40), 0u);
+    EXPECT_EQ(onScreen(100, 100), 0u);
+    EXPECT_EQ(surface->history().undoSteps(), 2u);
+}
+
+} // namespace
+} // namespace tavo::test

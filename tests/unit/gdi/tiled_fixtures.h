@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/gdi/surface.h"
+#include "platform/gdi/tiled_surface.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tavo::gdi::testing {
+
+// Every pixel of a surface, row after row, to compare surfaces of either kind.
+inline std::vector<std::uint32_t> pixelsOf(const TiledSurface& tiled) {
+    std::vector<std::uint32_t> all(std::size_t(tiled.width()) * std::size_t(tiled.height()));
+    tiled.read({0, 0, tiled.width(), tiled.height()}, all.data(), std::size_t(tiled.width()));
+    return all;
+}
+
+inline std::vector<std::uint32_t> pixelsOf(const Surface& surface) {
+    return {surface.row(0), surface.row(0) + std::size_t(surface.width()) * surface.height()};
+}
+
+} // namespace tavo::gdi::testing
