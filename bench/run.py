@@ -687,7 +687,11 @@ def main():
     try:
         for name, group in GROUPS:
             if not arguments or name in arguments:
-                group(bench)
+                try:
+                    group(bench)
+                except (Exception, SystemExit) as failure:  # the other groups still run
+                    print("group %s failed: %s" % (name, failure), file=sys.stderr, flush=True)
+                    bench.slot("group " + name, "-", NONE, "failed: %s" % failure)
     finally:
         bench.close()
     print("Each row takes turns with its peer in one run, 'runs' times over (after a first, "
