@@ -85,7 +85,7 @@ def picture_shown(tmp):
             return
         check("title names the file and the rounded size",
               main[1] == "TAVO - %s (504 x 300)" % SAMPLE)
-        icons = window_icons(main[0])
+        icons = wait_for(lambda: window_icons(main[0])) or {}  # set once the loop runs
         sizes = (16, 22, 24, 32, 48, 64, 128, 256)
         check("the window offers its icon at every size (%s)" % sorted(icons),
               sorted(icons) == [(n, n) for n in sizes])

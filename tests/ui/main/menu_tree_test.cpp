@@ -136,6 +136,7 @@ TEST_F(MenuTreeTest, ElementsAtDesignPlacesAndFirstStates) {
     }
     EXPECT_EQ(window->windowTitle(), QStringLiteral("TAVO Ver1.5b"));
     EXPECT_EQ(client()->palette().color(QPalette::Window), QColor(255, 255, 224));
+    QCoreApplication::processEvents(); // the icon is set once the event loop runs
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_TRUE(element("OMAKE")->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(qobject_cast<QLabel*>(element("OMAKE"))->pixmap().size(), QSize(32, 32));
