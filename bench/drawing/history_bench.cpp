@@ -59,8 +59,8 @@ struct LargestInEditMode {
     // A line as the line tool's command leaves it: one step of the history.
     void drawLine(gdi::IntPoint from, gdi::IntPoint to) {
         const gdi::Pen pen{toScreen(surface->picture()->foreColour).value};
-        surface->drawShape(gdi::Shape::Line, from, to, pen);
-        surface->closeStep();
+        shown.window->document().drawShape(gdi::Shape::Line, from, to, pen);
+        shown.window->document().closeStep();
         QApplication::processEvents();
     }
     void across() { drawLine({0, 5000}, {gdi::bench::kLargestWidth - 1, 5003}); }
@@ -164,7 +164,8 @@ int memory() {
         const double before = residentMiB();
         (largest.*draw)();
         const double drawn = residentMiB();
-        const double history = double(largest.surface->history().bytes()) / (1024.0 * 1024.0);
+        const double history =
+            double(largest.shown.window->document().history().bytes()) / (1024.0 * 1024.0);
         largest.undo();
         std::printf("%s: before %.1f, drawn %.1f (history %.1f), undone %.1f\n", line, before,
                     drawn, history, residentMiB());

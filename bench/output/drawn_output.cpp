@@ -34,8 +34,9 @@ struct DrawnLargest {
         const gdi::Pen pen{toScreen(surface->picture()->foreColour).value};
         const std::int32_t w = surface->picture()->bitmap.width;
         const std::int32_t h = surface->picture()->bitmap.height;
-        surface->drawShape(gdi::Shape::Line, {0, h / 2}, {w - 1, h / 2}, pen);
-        surface->drawShape(gdi::Shape::Line, {w * 3 / 4, 0}, {w * 3 / 4, h - 1}, pen);
+        shown.window->document().drawShape(gdi::Shape::Line, {0, h / 2}, {w - 1, h / 2}, pen);
+        shown.window->document().drawShape(gdi::Shape::Line, {w * 3 / 4, 0}, {w * 3 / 4, h - 1},
+                                           pen);
     }
 
     bool plainSave() {
@@ -49,7 +50,7 @@ struct DrawnLargest {
         const auto& picture = *surface->picture();
         const std::vector<std::uint32_t> colours{toScreen(picture.backColour).value,
                                                  toScreen(picture.foreColour).value};
-        const gdi::RowSpans rows = surface->drawnPixels()->rows();
+        const gdi::RowSpans rows = shown.window->document().drawnPixels()->rows();
         return saveOutputFile(shown.dir.file("LINE.BMP"), shown.window->values().BidFileName,
                               [&](int fd) {
                                   return picture::writeRowsBmp(

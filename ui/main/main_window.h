@@ -7,6 +7,7 @@
 #include "ui/file/file_chooser.h"
 #include "ui/main/drawing_machine.h"
 #include "ui/main/main_menu.h"
+#include "ui/main/picture_document.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -50,7 +51,9 @@ class ZoomSurface;
 // client_area, picture_widgets, picture_scroll_bar and work_surface (the elements), and the
 // arithmetic without Qt that the tests drive directly: viewport, command_line and output_rules
 // (library tavo_viewport), and in tavo_drawing drawing_machine (the mouse protocol of the work
-// surface and its pen), drawing_canvas (what it draws on) and drawing_geometry.
+// surface and its pen), drawing_canvas (what it draws on), drawing_geometry and
+// picture_document (the loaded picture, the work pixels and the selection: what the commands
+// read and change, and the picture elements show).
 // State lives in the shared values and in the check marks of the menu (see main_menu.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -76,6 +79,8 @@ public:
     ConvertOutcome convertAndPresent();
     // Loads the temporary picture into Image1; false (and no picture) when it cannot be read.
     bool loadTemporaryPicture();
+    // The document's picture, shown by Image1.
+    void setLoadedPicture(std::shared_ptr<const picture::MonoPicture> picture);
 
     // --- file commands and the end of a run (main_window_file.cpp)
     // Start-up: the placement and colours from the profile (the placement grown by 320 twips
@@ -120,7 +125,10 @@ public:
     // to a file); a source that gives no printer means there is none.
     void setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source);
     // The retained image of TMPPIC after the selection was taken: the selected rectangle.
-    const gdi::Surface& selectionImage() const { return m_selection; }
+    const gdi::Surface& selectionImage() const { return m_document.selection(); }
+    // The loaded picture, the work pixels and the selection the commands work on.
+    const PictureDocument& document() const { return m_document; }
+    PictureDocument& document() { return m_document; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -209,6 +217,7 @@ private:
     bool m_runEnded = false; // endRun has run
     MainMenu m_menu;
 
+    PictureDocument m_document; // goes after the elements that show it (see ~MainWindow)
     ClientArea* m_client = nullptr;
     // The elements of the client area, named Image1, OMAKE … as their objectName says.
     MonoPictureWidget* m_image1 = nullptr;  // the picture at natural size, the standard view
@@ -220,7 +229,6 @@ private:
     QPushButton* m_btnNul = nullptr;        // the button in the corner where the bars meet
     std::unique_ptr<drawing::DrawingMachine> m_drawing; // the mouse protocol and pen of BUFFERPIC
 
-    gdi::Surface m_selection;         // TMPPIC's retained image after taking the selection
     std::string m_rememberedFileName; // BidFileName as the save command found it
     std::string m_folderPlace;        // the file the last folder key opened or tried
     std::function<std::unique_ptr<QPrinter>()> m_printerSource;

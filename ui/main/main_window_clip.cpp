@@ -14,8 +14,8 @@ void MainWindow::toggleClipMode() {
     if (!m_menu.BIDCUT->isChecked()) {
         // The frame is drawn on the work surface's pixels: without memory for them clip mode
         // stays off.
-        m_bufferPic->setPicture(m_image1->picture());
-        m_bufferPic->makeDrawingPixels();
+        m_bufferPic->setPicture(m_document.picture());
+        m_document.makeWorkPixels();
         menu_state::clipModeOn(m_menu);
         m_bufferPic->move(0, 0);
         m_image1->hide();

@@ -18,20 +18,20 @@ namespace {
 
 // Runs a drawing command; its drawings make one step of the history, which ends with it
 // whatever happens.
-template <typename Command> void asOneStep(WorkSurface& surface, Command command) {
+template <typename Command> void asOneStep(PictureDocument& document, Command command) {
     try {
         command();
     } catch (...) {
-        surface.closeStep();
+        document.closeStep();
         throw;
     }
-    surface.closeStep();
+    document.closeStep();
 }
 
 } // namespace
 
 void MainWindow::connectDrawing() {
-    m_drawing = std::make_unique<drawing::DrawingMachine>(m_values, *m_bufferPic);
+    m_drawing = std::make_unique<drawing::DrawingMachine>(m_values, m_document);
     connect(m_menu.PAINT, &QAction::triggered, this, guarded(this, [this] { toggleEditMode(); }));
     for (QAction* tool : {m_menu.MNULINE, m_menu.MNUBOX, m_menu.MNUPNT}) {
         connect(tool, &QAction::triggered, this, [this, tool] { chooseTool(*tool); });
@@ -75,15 +75,15 @@ void MainWindow::toggleEditMode() {
 
 void MainWindow::editModeOn() {
     // The pixels to draw on first: without memory for them edit mode stays off.
-    m_bufferPic->setPicture(m_image1->picture());
-    m_bufferPic->makeDrawingPixels();
+    m_bufferPic->setPicture(m_document.picture());
+    m_document.makeWorkPixels();
     menu_state::editModeOn(m_menu);
     // The scroll bars keep their values: the surface falls back in step at their next change.
     m_bufferPic->move(0, 0);
     m_bufferPic->show();
     m_bufferPic->setPersistentDrawing(true);
     // Clip frames drawn in edit mode entered from clip mode are no drawings to take back.
-    m_bufferPic->setKeepsHistory(!m_menu.BIDCUT->isChecked());
+    m_document.setKeepsHistory(!m_menu.BIDCUT->isChecked());
     m_image1->hide();
     m_drawing->setForeColour(toScreen(m_values.PaletteForeColor));
 }
@@ -91,7 +91,7 @@ void MainWindow::editModeOn() {
 void MainWindow::editModeOff() {
     menu_state::editModeOff(m_menu);
     m_bufferPic->hide();
-    m_bufferPic->setKeepsHistory(false);
+    m_document.setKeepsHistory(false);
     m_bufferPic->setPersistentDrawing(false);
     m_image1->show();
 }
@@ -110,13 +110,13 @@ void MainWindow::dragOnWorkSurface(int button, float x, float y) {
 }
 
 void MainWindow::releaseOnWorkSurface(int, float x, float y) {
-    asOneStep(*m_bufferPic, [&] { m_drawing->release(x, y, checkedTool()); });
+    asOneStep(m_document, [&] { m_drawing->release(x, y, checkedTool()); });
     m_bufferPic->repaintChanged(m_drawing->changed());
 }
 
 void MainWindow::doubleClickOnWorkSurface() {
     drawing::DoubleClickCommand command = drawing::DoubleClickCommand::None;
-    asOneStep(*m_bufferPic, [&] { command = m_drawing->doubleClick(drawingModes()); });
+    asOneStep(m_document, [&] { command = m_drawing->doubleClick(drawingModes()); });
     m_bufferPic->repaintChanged(m_drawing->changed());
     switch (command) {
     case drawing::DoubleClickCommand::None:
@@ -140,7 +140,11 @@ bool MainWindow::historyKey(const QKeyEvent& event) {
     if ((!undo && !redo) || !m_menu.PAINT->isChecked()) {
         return false;
     }
-    runGuarded(this, [&] { undo ? m_bufferPic->undo() : m_bufferPic->redo(); });
+    runGuarded(this, [&] {
+        if (const auto changed = undo ? m_document.undo() : m_document.redo()) {
+            m_bufferPic->repaintChanged(*changed);
+        }
+    });
     return true;
 }
 

@@ -95,6 +95,9 @@ MainWindow::~MainWindow() {
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->removeEventFilter(this);
     }
+    // The elements show the document and the drawing machine draws on it: they go first.
+    m_drawing.reset();
+    delete m_client;
 }
 
 void MainWindow::createMenuBar() {
@@ -120,7 +123,7 @@ void MainWindow::createClientArea() {
     placeAtDesign(*m_tmpPic, kTmpPic);
     m_tmpPic->hide();
 
-    m_bufferPic = element(new WorkSurface(m_client), "BUFFERPIC");
+    m_bufferPic = element(new WorkSurface(m_document, m_client), "BUFFERPIC");
     placeAtDesign(*m_bufferPic, kBufferPic);
     m_bufferPic->hide();
 

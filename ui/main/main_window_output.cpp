@@ -52,8 +52,8 @@ void MainWindow::takeSelection() {
     m_drawing->removeClipFrames();
     m_bufferPic->repaintChanged(m_drawing->changed());
     // Only the tiles the selection covers are read.
-    const gdi::TiledSurface* pixels = m_bufferPic->drawnPixels();
-    const auto& shown = m_bufferPic->picture();
+    const gdi::TiledSurface* pixels = m_document.drawnPixels();
+    const auto& shown = m_document.workPicture();
     if (!rect.empty() && pixels) {
         pixels->read(rect, selection.row(0), std::size_t(rect.w));
     } else if (!rect.empty() && shown && !shown->bitmap.empty()) {
@@ -63,25 +63,25 @@ void MainWindow::takeSelection() {
     } else {
         selection = gdi::Surface{};
     }
-    m_selection = std::move(selection);
+    m_document.setSelection(std::move(selection));
     m_tmpPic->resize(std::max(rect.w, 0), std::max(rect.h, 0));
 }
 
 void MainWindow::copyCommand() {
-    const auto& shown = m_image1->picture();
+    const auto& shown = m_document.picture();
     const std::vector<std::uint32_t> colours = pictureColours(shown.get());
     if (m_menu.BIDCUT->isChecked()) {
         takeSelection();
-        if (!m_selection.isNull()) {
+        if (!m_document.selection().isNull()) {
             clipboard::putOnClipboard(
-                std::make_unique<clipboard::PictureMimeData>(m_selection, colours));
+                std::make_unique<clipboard::PictureMimeData>(m_document.selection(), colours));
         }
         toggleClipMode();
         return;
     }
     if (m_menu.MNULINE->isChecked()) {
         // A snapshot sharing the picture and the drawn tiles; encoded when a paste asks.
-        if (const gdi::TiledSurface* drawn = m_bufferPic->drawnPixels()) {
+        if (const gdi::TiledSurface* drawn = m_document.drawnPixels()) {
             clipboard::putOnClipboard(
                 std::make_unique<clipboard::PictureMimeData>(*drawn, colours));
             return;
@@ -132,13 +132,13 @@ void MainWindow::saveCommand() {
 
 bool MainWindow::saveSurface(const std::string& path, SaveSource source) {
     // The drawn-on surface is written a row at a time from its tiles and its picture.
-    const gdi::TiledSurface* drawn = m_bufferPic->drawnPixels();
-    if (source == SaveSource::ZoomSurface ? m_selection.isNull() : !drawn) {
+    const gdi::TiledSurface* drawn = m_document.drawnPixels();
+    if (source == SaveSource::ZoomSurface ? m_document.selection().isNull() : !drawn) {
         return false;
     }
     const gdi::RowSpans rows =
-        source == SaveSource::ZoomSurface ? gdi::rowSpansOf(m_selection) : drawn->rows();
-    const std::vector<std::uint32_t> colours = pictureColours(m_image1->picture().get());
+        source == SaveSource::ZoomSurface ? gdi::rowSpansOf(m_document.selection()) : drawn->rows();
+    const std::vector<std::uint32_t> colours = pictureColours(m_document.picture().get());
     const auto writeBmp = [&rows, &colours](int fd) {
         return picture::writeRowsBmp(
             rows,

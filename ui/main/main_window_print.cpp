@@ -30,18 +30,18 @@ void MainWindow::setPrinterSource(std::function<std::unique_ptr<QPrinter>()> sou
 // The elements lie one over the other in the order they were made: the work surface on top,
 // then the zoom surface, then Image1.
 print::MonoElement MainWindow::shownElement() const {
-    if (const gdi::TiledSurface* drawn = m_bufferPic->drawnPixels();
+    if (const gdi::TiledSurface* drawn = m_document.drawnPixels();
         drawn && !m_bufferPic->isHidden()) {
-        return printing::workSurfaceElement(m_bufferPic->picture(), *drawn);
+        return printing::workSurfaceElement(m_document.workPicture(), *drawn);
     }
     if (!m_bufferPic->isHidden()) {
-        return printing::pictureElement(m_bufferPic->picture());
+        return printing::pictureElement(m_document.workPicture());
     }
     if (!m_tmpPic->isHidden()) {
         return printing::zoomElement(m_tmpPic->view(), m_tmpPic->backColour(),
                                      m_tmpPic->foreColour());
     }
-    return printing::pictureElement(m_image1->picture());
+    return printing::pictureElement(m_document.picture());
 }
 
 void MainWindow::printCommand() {

@@ -58,27 +58,24 @@ ConvertOutcome MainWindow::convertAndPresent() {
         outcome = writeTemporaryPicture(m_values, check.bid, converted.get());
         presented = outcome == ConvertOutcome::Converted && presentPicture(std::move(converted));
     }
+    const auto tell = [this](const char* text, window::MessageIcon icon) {
+        window::showMessage(this, QString::fromUtf8(text), QString::fromUtf8(texts::ProgramTitle),
+                            icon);
+    };
     switch (outcome) {
     case ConvertOutcome::Converted:
         if (!presented) {
-            window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
-                                QString::fromUtf8(texts::ProgramTitle),
-                                window::MessageIcon::Exclamation);
+            tell(texts::FileNotFound, window::MessageIcon::Exclamation);
         }
         break;
     case ConvertOutcome::NotBidFile:
-        window::showMessage(this, QString::fromUtf8(texts::NotBidFile),
-                            QString::fromUtf8(texts::ProgramTitle));
+        tell(texts::NotBidFile, window::MessageIcon::None);
         break;
     case ConvertOutcome::OutOfMemory:
-        window::showMessage(this, QString::fromUtf8(texts::OutOfMemory),
-                            QString::fromUtf8(texts::ProgramTitle),
-                            window::MessageIcon::Exclamation);
+        tell(texts::OutOfMemory, window::MessageIcon::Exclamation);
         break;
     case ConvertOutcome::Unreadable:
-        window::showMessage(this, QString::fromUtf8(texts::FileNotFound),
-                            QString::fromUtf8(texts::ProgramTitle),
-                            window::MessageIcon::Exclamation);
+        tell(texts::FileNotFound, window::MessageIcon::Exclamation);
         m_values.BidFileName.clear();
         break;
     case ConvertOutcome::Accepted:
@@ -95,7 +92,7 @@ bool MainWindow::presentPicture(std::shared_ptr<picture::MonoPicture> converted)
                    QString::number(m_values.PictureWidth) + QStringLiteral(" x ") +
                    QString::number(m_values.PictureHeight) + QStringLiteral(")"));
     if (converted && !converted->bitmap.empty()) {
-        m_image1->setPicture(std::move(converted));
+        setLoadedPicture(std::move(converted));
         return true;
     }
     if (loadTemporaryPicture()) {
@@ -112,11 +109,16 @@ bool MainWindow::presentPicture(std::shared_ptr<picture::MonoPicture> converted)
 bool MainWindow::loadTemporaryPicture() {
     auto picture = std::make_shared<picture::MonoPicture>();
     if (picture::loadMonoBmp(m_values.tempPath(), *picture) != picture::LoadResult::Loaded) {
-        m_image1->setPicture(nullptr);
+        setLoadedPicture(nullptr);
         return false;
     }
-    m_image1->setPicture(std::move(picture));
+    setLoadedPicture(std::move(picture));
     return true;
+}
+
+void MainWindow::setLoadedPicture(std::shared_ptr<const picture::MonoPicture> picture) {
+    m_document.setPicture(std::move(picture));
+    m_image1->setPicture(m_document.picture());
 }
 
 } // namespace tavo

@@ -107,14 +107,14 @@ void MainWindow::ZoomPicture(float zoom) {
     const double zoomedWidth = view::zoomedExtent(width, zoom);
     const double zoomedHeight = view::zoomedExtent(height, zoom);
     // What takes memory comes first: a zoom refused for want of it changes nothing.
-    const auto& picture = m_image1->picture();
+    const auto& picture = m_document.picture();
     std::shared_ptr<const gdi::MonoBitmap> bitmap;
     if (picture) {
         bitmap = std::shared_ptr<const gdi::MonoBitmap>(picture, &picture->bitmap);
     }
     gdi::ZoomView zoomView(std::move(bitmap), clientWidth(), clientHeight(), zoom);
 
-    m_bufferPic->setPicture(m_image1->picture());
+    m_bufferPic->setPicture(m_document.picture());
     m_image1->hide();
     const gdi::ZoomPlan plan = gdi::zoomPlan(width, height, clientWidth(), clientHeight(), zoom);
     m_tmpPic->resize(plan.width, plan.height);

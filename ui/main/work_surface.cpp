@@ -33,129 +33,42 @@ int buttonState(Qt::MouseButtons buttons) {
            (buttons.testFlag(Qt::MiddleButton) ? 4 : 0);
 }
 
-WorkSurface::WorkSurface(QWidget* parent) : MonoPictureWidget(parent) {}
+WorkSurface::WorkSurface(PictureDocument& document, QWidget* parent)
+    : MonoPictureWidget(parent), m_document(document) {
+    m_document.onWorkPixelsChanged([this] { update(); });
+}
+
+WorkSurface::~WorkSurface() {
+    m_document.onWorkPixelsChanged({});
+}
 
 void WorkSurface::setPicture(std::shared_ptr<const picture::MonoPicture> picture) {
-    releasePixels();
+    m_document.setWorkPicture(picture);
     MonoPictureWidget::setPicture(std::move(picture));
     if (m_persistent) {
-        canvas();
+        m_document.makeWorkPixelsIfPossible();
     }
 }
 
 void WorkSurface::setPersistentDrawing(bool on) {
     m_persistent = on;
     if (on) {
-        canvas();
+        m_document.makeWorkPixelsIfPossible();
     } else {
-        releasePixels();
+        m_document.releaseWorkPixels();
     }
 }
 
 void WorkSurface::setBackColour(ScreenColour colour) {
     m_back = ScreenColour{colour.value & gdi::kColourMask};
+    m_document.setBlank(width(), height(), m_back);
     // A QRgb keeps blue in its low byte, as a palette entry does.
     setEmptyColour(QColor::fromRgb(toPalette(m_back).value | kOpaque));
 }
 
-void WorkSurface::makeDrawingPixels() {
-    if (!m_pixels.isNull()) {
-        return;
-    }
-    m_history.clear();
-    const auto& shown = picture();
-    if (shown && !shown->bitmap.empty()) {
-        // The picture keeps its colours in palette order, the surface in screen order.
-        m_pixels =
-            gdi::TiledSurface(std::shared_ptr<const gdi::MonoBitmap>(shown, &shown->bitmap),
-                              toScreen(shown->backColour).value, toScreen(shown->foreColour).value);
-    } else {
-        m_pixels = gdi::TiledSurface(width(), height(), m_back.value);
-    }
-    ++m_pixelsSerial;
-    update();
-}
-
-gdi::TiledSurface* WorkSurface::canvas() {
-    try {
-        makeDrawingPixels();
-    } catch (const std::bad_alloc&) {
-        // There is just nothing to draw on; the picture stays on show.
-        m_pixels = gdi::TiledSurface{};
-    }
-    return m_pixels.isNull() ? nullptr : &m_pixels;
-}
-
-gdi::Surface* WorkSurface::drawingPixels() {
-    gdi::TiledSurface* pixels = canvas();
-    try {
-        return pixels ? &pixels->whole() : nullptr;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-const gdi::TiledSurface* WorkSurface::drawnPixels() const {
-    return m_pixels.isNull() ? nullptr : &m_pixels;
-}
-
-void WorkSurface::releasePixels() {
-    if (m_pixels.isNull()) {
-        return;
-    }
-    m_history.clear();
-    m_pixels = gdi::TiledSurface{};
-    ++m_pixelsSerial;
-    update();
-}
-
-void WorkSurface::setKeepsHistory(bool on) {
-    m_keepsHistory = on;
-    if (!on) {
-        m_history.clear();
-    }
-}
-
-gdi::TiledSurface* WorkSurface::canvasForDrawing() {
-    gdi::TiledSurface* pixels = canvas();
-    if (pixels && m_keepsHistory) {
-        m_history.openStep(*pixels);
-    }
-    return pixels;
-}
-
-bool WorkSurface::undo() {
-    if (!m_history.canUndo() || m_history.stepOpen()) {
-        return false;
-    }
-    repaintChanged(m_history.undo(m_pixels));
-    return true;
-}
-
-bool WorkSurface::redo() {
-    if (!m_history.canRedo() || m_history.stepOpen()) {
-        return false;
-    }
-    repaintChanged(m_history.redo(m_pixels));
-    return true;
-}
-
-gdi::IntRect WorkSurface::drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
-                                    const gdi::Pen& pen) {
-    gdi::TiledSurface* pixels = canvasForDrawing();
-    return pixels ? pixels->drawShape(shape, a, b, pen) : gdi::IntRect{};
-}
-
-gdi::IntRect WorkSurface::replaceFilledBox(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to,
-                                           const gdi::Pen& pen) {
-    gdi::TiledSurface* pixels = canvasForDrawing();
-    return pixels ? pixels->replaceFilledBox(a, from, to, pen) : gdi::IntRect{};
-}
-
-gdi::IntRect WorkSurface::floodFill(gdi::IntPoint start, std::uint32_t boundary,
-                                    std::uint32_t fill) {
-    gdi::TiledSurface* pixels = canvasForDrawing();
-    return pixels ? pixels->floodFill(start, boundary, fill) : gdi::IntRect{};
+void WorkSurface::resizeEvent(QResizeEvent* event) {
+    m_document.setBlank(width(), height(), m_back);
+    MonoPictureWidget::resizeEvent(event);
 }
 
 void WorkSurface::repaintChanged(const std::vector<gdi::IntRect>& rects) {
@@ -167,12 +80,13 @@ void WorkSurface::repaintChanged(const std::vector<gdi::IntRect>& rects) {
 }
 
 void WorkSurface::paintEvent(QPaintEvent* event) {
-    if (m_pixels.isNull()) {
+    const gdi::TiledSurface& pixels = m_document.workPixels();
+    if (pixels.isNull()) {
         MonoPictureWidget::paintEvent(event);
         return;
     }
     // Only what lies inside the parent is on screen; the rest is scrolled out of sight.
-    QRect visible = rect() & QRect(0, 0, m_pixels.width(), m_pixels.height());
+    QRect visible = rect() & QRect(0, 0, pixels.width(), pixels.height());
     if (const QWidget* parent = parentWidget()) {
         visible &= QRect(mapFromParent(QPoint(0, 0)), parent->size());
     }
@@ -189,8 +103,8 @@ void WorkSurface::paintEvent(QPaintEvent* event) {
             painter.fillRect(part, QColor::fromRgb(toPalette(m_back).value | kOpaque));
             continue;
         }
-        m_pixels.read({part.x(), part.y(), part.width(), part.height()}, m_paintBuffer.data(),
-                      std::size_t(part.width()));
+        pixels.read({part.x(), part.y(), part.width(), part.height()}, m_paintBuffer.data(),
+                    std::size_t(part.width()));
         // The pixels' bytes are red, green, blue, 0: RGBX8888.
         const QImage image(
             reinterpret_cast<const uchar*>(m_paintBuffer.data()), part.width(), part.height(),
@@ -212,7 +126,7 @@ bool WorkSurface::growPaintBuffer(std::size_t pixels) {
 void WorkSurface::hideEvent(QHideEvent* event) {
     // Hidden by the program (not by minimising the window): transient drawings end here.
     if (!m_persistent && isHidden()) {
-        releasePixels();
+        m_document.releaseWorkPixels();
     }
     MonoPictureWidget::hideEvent(event);
 }

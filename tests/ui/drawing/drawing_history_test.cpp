@@ -76,12 +76,12 @@ TEST_F(DrawingHistoryTest, NothingIsTakenBackDuringADragOrOutsideEditMode) {
     moveTo({100, 40});
     undo();
     release({100, 40});
-    EXPECT_EQ(surface()->history().undoSteps(), 2u);
+    EXPECT_EQ(window->document().history().undoSteps(), 2u);
     EXPECT_EQ(onScreen({100, 10}), kBlack);
     EXPECT_EQ(onScreen({100, 40}), kBlack);
     trigger("PAINT");
     undo();
-    EXPECT_FALSE(surface()->history().canUndo());
+    EXPECT_FALSE(window->document().history().canUndo());
 }
 
 // Edit mode is the only way to the drawings: leaving it forgets them and their steps, so
@@ -90,10 +90,10 @@ TEST_F(DrawingHistoryTest, LeavingEditModeForgetsTheHistoryAndTheStandardViewKee
     enterEditMode("MNULINE");
     drag({{10, 10}, {100, 10}});
     trigger("BIEWSTD");
-    EXPECT_TRUE(surface()->history().canUndo());
+    EXPECT_TRUE(window->document().history().canUndo());
     trigger("PAINT");
-    EXPECT_FALSE(surface()->history().canUndo());
-    EXPECT_EQ(surface()->history().bytes(), 0u);
+    EXPECT_FALSE(window->document().history().canUndo());
+    EXPECT_EQ(window->document().history().bytes(), 0u);
     enterEditMode();
     const auto loaded = all();
     undo();

@@ -123,7 +123,7 @@ TEST_F(EditModeTest, DrawingsVanishOnLeavingAndDoNotComeBack) {
     ASSERT_FALSE(samePixels(pixels(), original));
 
     trigger("PAINT");
-    EXPECT_EQ(surface()->drawnPixels(), nullptr);
+    EXPECT_EQ(window->document().drawnPixels(), nullptr);
     enterEditMode();
     EXPECT_TRUE(samePixels(pixels(), original));
     EXPECT_EQ(paintedPixel(*surface(), 2, 2), 0xFFFFFFu);
@@ -160,13 +160,14 @@ TEST_F(EditModeTest, ClipModeShowsThePictureAsLoadedOnTheWorkSurface) {
     QTest::mousePress(surface(), Qt::LeftButton, {}, {10, 10});
     QTest::mouseMove(surface(), {50, 40});
     QTest::mouseRelease(surface(), Qt::LeftButton, {}, {50, 40});
-    ASSERT_NE(surface()->drawnPixels(), nullptr) << "the frame is drawn on the picture's pixels";
+    ASSERT_NE(window->document().drawnPixels(), nullptr)
+        << "the frame is drawn on the picture's pixels";
 
     trigger("BIDCUT");
     EXPECT_FALSE(checked("BIDCUT"));
     EXPECT_TRUE(shown("Image1"));
     EXPECT_FALSE(shown("BUFFERPIC"));
-    EXPECT_EQ(surface()->drawnPixels(), nullptr) << "outside edit mode nothing is kept";
+    EXPECT_EQ(window->document().drawnPixels(), nullptr) << "outside edit mode nothing is kept";
 }
 
 } // namespace

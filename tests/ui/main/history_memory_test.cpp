@@ -18,9 +18,9 @@ TEST_F(MemoryTest, LinesAreTakenBackAndDoneAgainWithoutPictureSizedMemory) {
     // One line in view, one across the whole picture: a row of 391 tiles, 100 MiB of them.
     drag({{0, 40}, {200, 40}});
     const gdi::Pen pen{0};
-    surface->drawShape(gdi::Shape::Line, {0, 100}, {99999, 100}, pen);
-    surface->closeStep();
-    ASSERT_EQ(surface->history().undoSteps(), 2u);
+    window->document().drawShape(gdi::Shape::Line, {0, 100}, {99999, 100}, pen);
+    window->document().closeStep();
+    ASSERT_EQ(window->document().history().undoSteps(), 2u);
     ASSERT_EQ(onScreen(100, 40), 0u);
     const auto seen = answerNextMessage();
     holdAddressSpaceShort(rlim_t(16) << 20);
@@ -38,7 +38,7 @@ TEST_F(MemoryTest, LinesAreTakenBackAndDoneAgainWithoutPictureSizedMemory) {
     EXPECT_EQ(undone, 0xFFFFFFu);
     EXPECT_EQ(onScreen(100, 40), 0u);
     EXPECT_EQ(onScreen(100, 100), 0u);
-    EXPECT_EQ(surface->history().undoSteps(), 2u);
+    EXPECT_EQ(window->document().history().undoSteps(), 2u);
 }
 
 } // namespace

@@ -125,7 +125,7 @@ protected:
     }
     // A copy of the work surface's pixels as they are now.
     gdi::Surface pixels() const {
-        const gdi::TiledSurface* drawn = surface()->drawnPixels();
+        const gdi::TiledSurface* drawn = window->document().drawnPixels();
         EXPECT_NE(drawn, nullptr);
         if (!drawn) {
             return {};

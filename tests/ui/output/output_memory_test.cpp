@@ -56,8 +56,9 @@ protected:
         action("MNULINE")->trigger();
         auto* surface = element<WorkSurface>("BUFFERPIC");
         const gdi::Pen fore{toScreen(surface->picture()->foreColour).value};
-        surface->drawShape(gdi::Shape::Line, {0, kAcrossRow}, {kWidth - 1, kAcrossRow}, fore);
-        surface->drawShape(gdi::Shape::Line, {kDownColumn, 0}, {kDownColumn, kHeight - 1}, fore);
+        PictureDocument& document = window->document();
+        document.drawShape(gdi::Shape::Line, {0, kAcrossRow}, {kWidth - 1, kAcrossRow}, fore);
+        document.drawShape(gdi::Shape::Line, {kDownColumn, 0}, {kDownColumn, kHeight - 1}, fore);
     }
 
     // The temporary picture's rows with the two lines drawn in.

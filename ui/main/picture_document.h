@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/gdi/surface.h"
+#include "platform/gdi/tile_history.h"
+#include "platform/gdi/tiled_surface.h"
+#include "platform/picture/colour.h"
+#include "platform/picture/mono_bmp.h"
+#include "ui/main/drawing_canvas.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace tavo {
+
+// One drawing on the work pixels, with the pixel rules of gdi::Surface.
+struct ShapeDrawing {
+    gdi::Shape shape;
+    gdi::IntPoint a, b;
+    gdi::Pen pen;
+};
+struct FilledBoxReplacement { // see gdi::Surface::replaceFilledBox
+    gdi::IntPoint a, from, to;
+    gdi::Pen pen;
+};
+struct FloodFillDrawing {
+    gdi::IntPoint start;
+    std::uint32_t boundary = 0;
+    std::uint32_t fill = 0;
+};
+using Drawing = std::variant<ShapeDrawing, FilledBoxReplacement, FloodFillDrawing>;
+
+// What one drawing changed: its pixels, and the tiles of the work pixels that hold them as a
+// block of columns and rows (gdi::TiledSurface::kTileSize pixels square). Both are empty when
+// nothing changed.
+struct DrawingChange {
+    gdi::IntRect pixels;
+    gdi::IntRect tiles;
+};
+
+// The picture the main window works on, without widgets: the picture loaded from the
+// temporary picture, the work pixels the drawing tools and the clip frame draw on, and the
+// selection taken from them. The commands read and change it; the picture elements show it.
+// Modes are no part of it: they stay in the check marks of the menu.
+//
+// The work pixels are 32-bit pixels of the picture the work surface was last given, made a
+// tile at a time where a drawing first touches it (gdi::TiledSurface; a flood fill makes them
+// all), or of a blank surface when it was given none. Every drawing goes through draw(), the
+// one entry that changes them; the drawing machine reaches it through the canvas. In edit
+// mode the document keeps a history of the drawings (gdi::TileHistory): each drawing joins the
+// open step, which the window closes when a drawing command ends. The history goes whenever
+// the work pixels are let go or made afresh.
+class PictureDocument final : public drawing::Canvas {
+public:
+    // --- the loaded picture, shown by Image1 and given to the work surface
+    const std::shared_ptr<const picture::MonoPicture>& picture() const { return m_picture; }
+    void setPicture(std::shared_ptr<const picture::MonoPicture> picture);
+
+    // --- the work pixels
+    // The picture the work pixels are made from (their old pixels go), and the size and
+    // colour of the blank pixels made when there is none.
+    void setWorkPicture(std::shared_ptr<const picture::MonoPicture> picture);
+    const std::shared_ptr<const picture::MonoPicture>& workPicture() const { return m_workPicture; }
+    void setBlank(std::int32_t width, std::int32_t height, ScreenColour colour);
+    // Makes the work pixels (no tile yet) if there are none: std::bad_alloc when there is no
+    // memory even for that. makeWorkPixelsIfPossible gives up quietly instead.
+    void makeWorkPixels();
+    void makeWorkPixelsIfPossible();
+    void releaseWorkPixels();
+    const gdi::TiledSurface& workPixels() const { return m_pixels; }
+    // The work pixels as they are now, a tile at a time (commands read them without making
+    // them whole); null when nothing has needed them yet.
+    const gdi::TiledSurface* drawnPixels() const { return m_pixels.isNull() ? nullptr : &m_pixels; }
+    // Called whenever the work pixels are made or let go, for the element that shows them.
+    void onWorkPixelsChanged(std::function<void()> listener) { m_changed = std::move(listener); }
+
+    // The one entry through which every drawing changes the work pixels, made first if there
+    // are none (nothing is drawn when there is nothing to draw on). A tile, or for a flood fill
+    // the whole surface, that cannot be had is std::bad_alloc before anything is drawn.
+    DrawingChange draw(const Drawing& drawing);
+
+    // The canvas of the drawing machine, through draw().
+    gdi::IntRect drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
+                           const gdi::Pen& pen) override;
+    gdi::IntRect replaceFilledBox(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to,
+                                  const gdi::Pen& pen) override;
+    gdi::IntRect floodFill(gdi::IntPoint start, std::uint32_t boundary,
+                           std::uint32_t fill) override;
+    std::uint64_t pixelsSerial() const override { return m_pixelsSerial; }
+
+    // --- the history of the drawings
+    // Whether drawings join the history; turning it off forgets the history.
+    void setKeepsHistory(bool on);
+    // Ends the drawing command whose drawings the open step holds.
+    void closeStep() { m_history.closeStep(); }
+    // Takes back the last drawing command, or does the last one taken back again, and gives
+    // the rectangles it put back; nothing when there is none or a command is under way.
+    // std::bad_alloc, with nothing changed, when a tile cannot be had.
+    std::optional<std::vector<gdi::IntRect>> undo();
+    std::optional<std::vector<gdi::IntRect>> redo();
+    const gdi::TileHistory& history() const { return m_history; }
+
+    // --- the selection: the rectangle taken from the work pixels or the picture (TMPPIC's
+    // retained image), empty when none was taken
+    const gdi::Surface& selection() const { return m_selection; }
+    void setSelection(gdi::Surface selection) { m_selection = std::move(selection); }
+
+private:
+    void changed();
+
+    std::shared_ptr<const picture::MonoPicture> m_picture;
+    std::shared_ptr<const picture::MonoPicture> m_workPicture;
+    std::int32_t m_blankWidth = 0;
+    std::int32_t m_blankHeight = 0;
+    ScreenColour m_blankColour{0x00FFFFFF};
+    gdi::TiledSurface m_pixels;
+    gdi::TileHistory m_history; // of m_pixels
+    bool m_keepsHistory = false;
+    std::uint64_t m_pixelsSerial = 0; // counts the times m_pixels was made or let go
+    std::function<void()> m_changed;
+    gdi::Surface m_selection;
+};
+
+} // namespace tavo
