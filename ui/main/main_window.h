@@ -156,7 +156,7 @@ private:
     // The one local file a drag carries when a file may be opened now.
     std::optional<std::string> droppedFile(const QMimeData* mime) const;
     // Space and BackSpace open the next and the previous BID file of the picture's folder
-    // while the open command is available; true when the key was one of them.
+    // while the open command is available; true when the key was taken so.
     bool folderKey(const QKeyEvent& event);
 
     // main_window_view.cpp

@@ -45,11 +45,10 @@ void MainWindow::openCommand() {
 
 bool MainWindow::folderKey(const QKeyEvent& event) {
     const QKeyCombination key = event.keyCombination();
-    if (key != QKeyCombination(Qt::Key_Space) && key != QKeyCombination(Qt::Key_Backspace)) {
+    // While the open command is unavailable the keys go on to the control with the focus.
+    if ((key != QKeyCombination(Qt::Key_Space) && key != QKeyCombination(Qt::Key_Backspace)) ||
+        !m_menu.FILOpen->isEnabled()) {
         return false;
-    }
-    if (!m_menu.FILOpen->isEnabled()) {
-        return true;
     }
     // A file that failed to open empties BidFileName; its name still marks the place.
     const std::string& place = m_values.BidFileName.empty() ? m_folderPlace : m_values.BidFileName;

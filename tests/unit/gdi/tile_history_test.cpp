@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <random>
 #include <variant>
 
@@ -255,12 +259,6 @@ TEST(TileHistory, NothingIsUndoneWhileAStepIsOpenAndAnEmptyStepIsNoStep) {
     EXPECT_EQ(history.bytes(), 0u);
 }
 
-} // namespace
-} // namespace tavo::gdi
-
-namespace tavo::gdi {
-namespace {
-
 // A copy of the surface (as the clipboard keeps) shares its tiles: taking steps back and doing
 // them again on the surface leaves the copy as it was, before and after a flood fill.
 TEST(TileHistory, UndoLeavesACopyOfTheSurfaceAlone) {
@@ -285,6 +283,38 @@ TEST(TileHistory, UndoLeavesACopyOfTheSurfaceAlone) {
         run(history, made.surface, dot(20, 20));
         EXPECT_EQ(pixelsOf(copy), kept);
     }
+}
+
+// With the address space held short, the copies of a flood fill's tiles cannot be had: the
+// step goes, with the steps before it, and the fill still happens.
+TEST(TileHistory, AStepWithoutMemoryForItsTilesIsDroppedAndStillDrawn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+#endif
+    const auto picture = std::make_shared<const MonoBitmap>(MonoBitmap::blank(2048, 2048));
+    TiledSurface surface(picture, kBack, kFore, 256);
+    surface.whole(); // 16 MiB, made before the limit
+    TileHistory history;
+    run(history, surface, dot(5, 5));
+    ASSERT_EQ(history.undoSteps(), 1u);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    // Room for the fill's own bookkeeping, not for 16 MiB of tile copies.
+    const rlimit limit{pages * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(4) << 20),
+                       before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    run(history, surface, {FillDrawing{{100, 100}, kFore, 0x00123456u}});
+    ::setrlimit(RLIMIT_AS, &before);
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_EQ(history.bytes(), 0u);
+    std::uint32_t corner = 0;
+    surface.read({2047, 2047, 1, 1}, &corner, 1);
+    EXPECT_EQ(corner, 0x00123456u) << "the fill reached the far corner";
+    run(history, surface, dot(9, 9));
+    EXPECT_EQ(history.undoSteps(), 1u) << "later steps are kept again";
 }
 
 } // namespace
