@@ -115,7 +115,7 @@ def paste_round(bid, tmp, limit):
 
 
 def main():
-    if "libasan" in subprocess.run(["ldd", TAVO], capture_output=True, text=True).stdout:
+    if desktop.sanitized(TAVO):
         skip("pasting the largest picture under a limit", "the sanitizer reserves more address "
              "space than the limit allows")
         return summary()

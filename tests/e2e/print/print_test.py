@@ -194,7 +194,11 @@ def main():
                 return summary()
             picture_printed(cups, tmp, "natural", 64, 40)
             picture_printed(cups, tmp, "wide", 2000, 200)
-            largest_under_a_memory_limit(cups, tmp)
+            if desktop.sanitized(TAVO):
+                skip("printing the largest picture under a limit", "the sanitizer reserves "
+                     "more address space than the limit allows")
+            else:
+                largest_under_a_memory_limit(cups, tmp)
         finally:
             cups.stop()
     return summary()

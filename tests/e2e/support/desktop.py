@@ -40,6 +40,13 @@ def skip(what, why):
     print("skipped - %s: %s" % (what, why), flush=True)
 
 
+def sanitized(program):
+    """True for a program built with AddressSanitizer, which reserves far more address space
+    than the memory limits of the tests allow, so it cannot start under them."""
+    return "libasan" in subprocess.run(["ldd", program], capture_output=True,
+                                       text=True).stdout
+
+
 def summary():
     """Prints the counts and gives the test's exit status."""
     skipped = ", %d skipped" % results["skipped"] if results["skipped"] else ""
