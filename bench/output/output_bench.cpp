@@ -32,6 +32,7 @@ using namespace tavo;
 
 namespace {
 
+using bench::confirmSoon;
 using bench::ShownPicture;
 
 // A main window showing the largest picture; its temporary picture is the one-bit BMP.
@@ -109,17 +110,6 @@ double peakResidentKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss);
-}
-
-// Answers the print command's question with OK.
-void confirmSoon() {
-    QTimer::singleShot(10, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->button(QMessageBox::Ok)->click();
-        } else {
-            confirmSoon();
-        }
-    });
 }
 
 int printMemory() {

@@ -11,10 +11,7 @@
 #include "bench/support/shown_picture.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPrinter>
-#include <QPushButton>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +23,7 @@
 namespace tavo {
 namespace {
 
+using bench::confirmSoon;
 using bench::ShownPicture;
 using Clock = std::chrono::steady_clock;
 
@@ -45,17 +43,6 @@ long statusKiB(const char* field) {
 // From here on VmHWM is the peak since now.
 void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Answers the print command's question with OK.
-void confirmSoon() {
-    QTimer::singleShot(10, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->button(QMessageBox::Ok)->click();
-        } else {
-            confirmSoon();
-        }
-    });
 }
 
 std::unique_ptr<ShownPicture> show(const std::string& name) {

@@ -5,8 +5,11 @@
 #include "ui/main/main_window.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -38,5 +41,16 @@ struct ShownPicture {
         QApplication::processEvents();
     }
 };
+
+// Answers the next message box (a command's question) with OK as soon as it is shown.
+inline void confirmSoon() {
+    QTimer::singleShot(10, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            confirmSoon();
+        }
+    });
+}
 
 } // namespace tavo::bench

@@ -37,15 +37,7 @@ def pattern_rows():
 
 def placement(window_id):
     """The window's outer rectangle on the screen and its own area's size."""
-    out = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
-    v = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-    extents = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
-                             capture_output=True, text=True).stdout
-    left, right, top, bottom = ([int(e) for e in extents.split("=", 1)[1].split(",")]
-                                if "=" in extents else (0, 0, 0, 0))
-    x, y = int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"])
-    width, height = int(v["Width"]), int(v["Height"])
-    return (x - left, y - top, width + left + right, height + top + bottom), (width, height)
+    return desktop.outer_rectangle(window_id, 5), desktop.client_rectangle(window_id)[2:]
 
 
 def work_area():

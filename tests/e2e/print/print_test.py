@@ -57,14 +57,8 @@ def wrong_pixels(pdf, folder, width, height):
 
 
 def outer_size(window_id):
-    """The window's outer size: its own area and the frame the window manager drew."""
-    out = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
-    values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-    extents = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"],
-                             capture_output=True, text=True).stdout
-    left, right, top, bottom = ([int(v) for v in extents.split("=", 1)[1].split(",")]
-                                if "=" in extents else (0, 0, 0, 0))
-    return (int(values["Width"]) + left + right, int(values["Height"]) + top + bottom)
+    """The window's outer size, frame included."""
+    return desktop.outer_rectangle(window_id, 5)[2:]
 
 
 class SizeWatch:
