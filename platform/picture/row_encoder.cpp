@@ -227,10 +227,8 @@ void putColour(std::uint8_t* out, std::int32_t x, std::uint32_t pixel,
     out[3 * x + 2] = blueFirst ? red : blue;
 }
 
-} // namespace
-
 // Two colours at most: a pixel is 1 where it has the second, eight pixels a byte.
-static void packTwoColours(const gdi::RowSpan& span, std::uint32_t second, std::uint8_t* out) {
+void packTwoColours(const gdi::RowSpan& span, std::uint32_t second, std::uint8_t* out) {
     std::int32_t i = 0;
     for (; i < span.w && ((span.x + i) & 7) != 0; ++i) {
         const std::int32_t x = span.x + i;
@@ -249,6 +247,8 @@ static void packTwoColours(const gdi::RowSpan& span, std::uint32_t second, std::
         out[x >> 3] |= static_cast<std::uint8_t>((span.pixels[i] == second) << (7 - (x & 7)));
     }
 }
+
+} // namespace
 
 void RowEncoder::encodePixels(const gdi::RowSpan& span, std::uint8_t* out, ByteOrder order) {
     if (m_bits == 1) {
