@@ -485,14 +485,17 @@ def print_and_fit(bench):
 
 
 def drawn_outputs(bench):
-    """The LINE save, copy and paste of the largest picture in edit mode with a line across it
-    and one down it (a row and a column of tiles drawn on): the save against the plain save of
-    the same picture, in turns in one process, and the peak memory of each, on the X server."""
+    """The LINE save, copy and paste of the largest picture in edit mode, with a few strokes or
+    with lines across and down it (see bench/output/drawn_output.h): the save against the plain
+    save of the same picture, in turns in one process, and the peak memory, on the X server."""
     program = bench.program("bench", "output", "output_bench")
     probe = Probe(program, bench.pictures, bench.x().env, "--drawn-measure")
     try:
-        line, plain = alternate([probe.measure("line"), probe.measure("plain")], bench.runs)
-        bench.row("LINE save", "largest", line, "plain save", plain,
+        line, across, plain = alternate([probe.measure("line"), probe.measure("line-across"),
+                                         probe.measure("plain")], bench.runs)
+        bench.row("LINE save, a few strokes", "largest", line, "plain save", plain,
+                  GOALS["LINE save"])
+        bench.row("LINE save, lines across and down", "largest", across, "plain save", plain,
                   GOALS["LINE save"])
         copy, bmp, png = alternate([probe.measure("copy"), probe.measure("paste-bmp"),
                                     probe.measure("paste-png")], bench.runs)

@@ -2,8 +2,6 @@
 
 #include "bench/support/shown_picture.h"
 #include "core/output_file.h"
-#include "platform/picture/bmp_write.h"
-#include "platform/posix/unique_fd.h"
 #include "ui/main/work_surface.h"
 
 #include <QClipboard>
@@ -22,21 +20,28 @@ namespace tavo::bench {
 
 namespace {
 
-// The largest picture in edit mode with the line tool, a line across and a line down drawn.
+// The largest picture in edit mode with the line tool and drawings: a few strokes (a line and
+// a box, in a tenth of the rows), or lines across and down the whole picture (a drawn tile in
+// every row, a whole row of them).
 struct DrawnLargest {
     ShownPicture shown{gdi::bench::largestPage(), QSize(800, 600)};
     WorkSurface* surface = nullptr;
 
-    DrawnLargest() {
+    explicit DrawnLargest(bool across) {
         shown.window->toggleEditMode();
         shown.window->chooseTool(*shown.window->menu().MNULINE);
         surface = shown.window->findChild<WorkSurface*>(QStringLiteral("BUFFERPIC"));
         const gdi::Pen pen{toScreen(surface->picture()->foreColour).value};
         const std::int32_t w = surface->picture()->bitmap.width;
         const std::int32_t h = surface->picture()->bitmap.height;
-        shown.window->document().drawShape(gdi::Shape::Line, {0, h / 2}, {w - 1, h / 2}, pen);
-        shown.window->document().drawShape(gdi::Shape::Line, {w * 3 / 4, 0}, {w * 3 / 4, h - 1},
-                                           pen);
+        if (across) {
+            shown.window->document().drawShape(gdi::Shape::Line, {0, h / 2}, {w - 1, h / 2}, pen);
+            shown.window->document().drawShape(gdi::Shape::Line, {w * 3 / 4, 0}, {w * 3 / 4, h - 1},
+                                               pen);
+        } else {
+            shown.window->document().drawShape(gdi::Shape::Line, {1000, 1000}, {30000, 1400}, pen);
+            shown.window->document().drawShape(gdi::Shape::Box, {50000, 6000}, {52000, 6500}, pen);
+        }
     }
 
     bool plainSave() {
@@ -45,21 +50,9 @@ struct DrawnLargest {
                               [&](int fd) { return copyFileInto(temporary, fd); }) ==
                SaveResult::Saved;
     }
-    // What the LINE save runs once the chooser has given the name.
+    // The LINE save once the chooser has given the name.
     bool lineSave() {
-        const auto& picture = *surface->picture();
-        const std::vector<std::uint32_t> colours{toScreen(picture.backColour).value,
-                                                 toScreen(picture.foreColour).value};
-        const gdi::RowSpans rows = shown.window->document().drawnPixels()->rows();
-        return saveOutputFile(shown.dir.file("LINE.BMP"), shown.window->values().BidFileName,
-                              [&](int fd) {
-                                  return picture::writeRowsBmp(
-                                      rows,
-                                      [fd](const std::uint8_t* bytes, std::size_t size) {
-                                          return writeFully(fd, bytes, size);
-                                      },
-                                      colours);
-                              }) == SaveResult::Saved;
+        return shown.window->saveSurface(shown.dir.file("LINE.BMP"), SaveSource::WorkSurface);
     }
     bool copy() {
         shown.window->copyCommand();
@@ -83,10 +76,12 @@ double peakResidentMiB() {
 } // namespace
 
 int measureDrawnOutputs() {
-    DrawnLargest drawn;
+    DrawnLargest drawn(false);
+    DrawnLargest across(true);
     const std::map<std::string, std::function<bool()>> commands{
         {"plain", [&] { return drawn.plainSave(); }},
         {"line", [&] { return drawn.lineSave(); }},
+        {"line-across", [&] { return across.lineSave(); }},
         {"copy", [&] { return drawn.copy(); }},
         {"paste-bmp", [&] { return drawn.paste("image/bmp"); }},
         {"paste-png", [&] { return drawn.paste("image/png"); }},
@@ -108,7 +103,7 @@ int measureDrawnOutputs() {
 
 int drawnOutputMemory() {
     std::printf("start: %.1f\n", peakResidentMiB());
-    DrawnLargest drawn;
+    DrawnLargest drawn(true);
     std::printf("drawn: %.1f\n", peakResidentMiB());
     const bool ok = drawn.lineSave();
     std::printf("line save: %.1f\n", peakResidentMiB());

@@ -44,6 +44,24 @@ private:
     bool m_ok = true;
 };
 
+// Whether the file is a one-bit BMP whose rows are laid out as in the headers (one-bit, the
+// same size and palette, the rows right after the palette).
+bool holdsTheRows(const RowsFile& file, const std::vector<std::uint8_t>& headers) {
+    std::vector<std::uint8_t> held(kMonoBmpHeaderSize);
+    if (headers.size() != kMonoBmpHeaderSize || !file.read(0, held.size(), held.data())) {
+        return false;
+    }
+    const auto same = [&](std::size_t at, std::size_t size) {
+        return std::equal(held.begin() + std::ptrdiff_t(at),
+                          held.begin() + std::ptrdiff_t(at + size),
+                          headers.begin() + std::ptrdiff_t(at));
+    };
+    // Signature; file size; row offset; header size, width, height, planes, bits, compression;
+    // the palette.
+    return same(0, 2) && same(2, 4) && same(10, 4) && same(14, 20) && same(30, 4) &&
+           same(kPaletteBackOffset, 8);
+}
+
 } // namespace
 
 std::vector<std::uint32_t> surfaceColours(const gdi::Surface& surface,
@@ -52,7 +70,7 @@ std::vector<std::uint32_t> surfaceColours(const gdi::Surface& surface,
 }
 
 bool writeRowsBmp(const gdi::RowSpans& rows, const ByteSink& sink,
-                  const std::vector<std::uint32_t>& preferred) {
+                  const std::vector<std::uint32_t>& preferred, const RowsFile* rowsFile) {
     RowEncoder encoder(rows, preferred);
     const std::vector<std::uint32_t>& colours = encoder.colours();
     const int bits = encoder.bitsPerPixel();
@@ -61,14 +79,35 @@ bool writeRowsBmp(const gdi::RowSpans& rows, const ByteSink& sink,
     if (!shape) {
         return false;
     }
-    ChunkWriter out(sink);
     const auto header = bmpHeader(*shape);
-    out.put(header.data(), header.size());
+    std::vector<std::uint8_t> headers(header.begin(), header.end());
     for (std::uint32_t i = 0; i < entries; ++i) {
-        putPaletteEntry(out.grow(4), toPalette(ScreenColour{i < colours.size() ? colours[i] : 0}));
+        headers.resize(headers.size() + 4);
+        putPaletteEntry(headers.data() + headers.size() - 4,
+                        toPalette(ScreenColour{i < colours.size() ? colours[i] : 0}));
     }
+    const bool copying = rowsFile && bits == 1 && holdsTheRows(*rowsFile, headers);
+    ChunkWriter out(sink);
+    out.put(headers.data(), headers.size());
     const std::size_t used = encoder.rowBytes();
+    std::vector<gdi::RowSpan> spans;
     for (std::int32_t y = rows.height - 1; y >= 0; --y) {
+        // The rows down to bottom (bottom-up: the next in the file) that are all picture.
+        std::int32_t bottom = y + 1;
+        while (copying && bottom > 0 && (rows.row(bottom - 1, spans), spans.size() == 1) &&
+               !spans[0].pixels) {
+            --bottom;
+        }
+        if (bottom <= y) {
+            const std::uint64_t at =
+                headers.size() + std::uint64_t(rows.height - 1 - y) * shape->rowBytes;
+            if (!out.flush() ||
+                !rowsFile->copy(at, std::uint64_t(y - bottom + 1) * shape->rowBytes)) {
+                return false;
+            }
+            y = bottom;
+            continue;
+        }
         std::uint8_t* row = out.grow(shape->rowBytes);
         encoder.encode(y, row, RowEncoder::ByteOrder::BlueFirst);
         std::fill(row + used, row + shape->rowBytes, std::uint8_t(0));

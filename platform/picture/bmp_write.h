@@ -23,8 +23,20 @@ std::vector<std::uint32_t> surfaceColours(const gdi::Surface& surface,
 // that holds its colours exactly (colours as spanColours gives them: preferred take the first
 // palette entries). False when the sink stopped or the picture is too large for the BMP
 // fields.
+//
+// rowsFile, when given, is a file that may already hold the rows of the one-bit picture: a
+// one-bit BMP of the picture (the file it was read from). When the file is an uncompressed
+// bottom-up one-bit BMP of the same size with the palette the writer is to write, each stretch
+// of rows that is all picture is copied from it (by copy, given the offset and size of those
+// bytes in the file) rather than encoded: a surface drawn on in few places costs little more
+// than a copy of the file.
+struct RowsFile {
+    std::function<bool(std::uint64_t offset, std::size_t size, std::uint8_t* out)> read;
+    std::function<bool(std::uint64_t offset, std::uint64_t size)> copy;
+};
 bool writeRowsBmp(const gdi::RowSpans& rows, const ByteSink& sink,
-                  const std::vector<std::uint32_t>& preferred = {});
+                  const std::vector<std::uint32_t>& preferred = {},
+                  const RowsFile* rowsFile = nullptr);
 bool writeSurfaceBmp(const gdi::Surface& surface, const ByteSink& sink,
                      const std::vector<std::uint32_t>& preferred = {});
 

@@ -1,5 +1,6 @@
 #include "platform/posix/unique_fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
@@ -68,6 +69,35 @@ bool copyAll(int from, int to) {
             return false;
         }
     }
+}
+
+bool copyRange(int from, off_t offset, std::size_t size, int to) {
+    while (size > 0) {
+        const ssize_t copied = ::copy_file_range(from, &offset, to, nullptr, size, 0);
+        if (copied > 0) {
+            size -= std::size_t(copied);
+            continue;
+        }
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+            errno == EOPNOTSUPP) {
+            break; // the rest the plain way
+        }
+        return false;
+    }
+    std::vector<char> buffer(std::min(size, std::size_t(1) << 20));
+    while (size > 0) {
+        const std::size_t part = std::min(size, buffer.size());
+        if (!preadFully(from, buffer.data(), part, offset) ||
+            !writeFully(to, buffer.data(), part)) {
+            return false;
+        }
+        offset += off_t(part);
+        size -= part;
+    }
+    return true;
 }
 
 } // namespace tavo

@@ -37,5 +37,8 @@ bool preadFully(int fd, void* buffer, std::size_t size, off_t offset);
 bool writeFully(int fd, const void* buffer, std::size_t size);
 // Copies what is left to read from one descriptor to the other, a buffer at a time.
 bool copyAll(int from, int to);
+// Copies size bytes of from, starting at offset, to the current position of to: in the kernel
+// where it can, else through a buffer.
+bool copyRange(int from, off_t offset, std::size_t size, int to);
 
 } // namespace tavo

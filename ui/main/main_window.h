@@ -114,6 +114,9 @@ public:
     // --- output commands (main_window_output.cpp)
     // BMPSAVE: saves the picture, its drawings or the selection as a BMP file.
     void saveCommand();
+    // The chooser's save once it has the name: TMPPIC's selection or what is drawn on BUFFERPIC
+    // as a BMP file at path.
+    bool saveSurface(const std::string& path, SaveSource source);
     // BIDCOPY: puts the same on the clipboard.
     void copyCommand();
     // BIDPRT (main_window_print.cpp): prints the picture the client area shows on the
@@ -209,8 +212,6 @@ private:
     void connectOutput();
     // Removes the clip frame and copies the selected rectangle into TMPPIC's retained image.
     void takeSelection();
-    // The chooser's save: TMPPIC's or BUFFERPIC's retained image as a BMP file at path.
-    bool saveSurface(const std::string& path, SaveSource source);
 
     SharedValues m_values;
     QString m_helpFileName;

@@ -20,6 +20,8 @@
 
 #include <QAction>
 
+#include <fcntl.h>
+
 namespace tavo {
 
 namespace {
@@ -139,13 +141,25 @@ bool MainWindow::saveSurface(const std::string& path, SaveSource source) {
     const gdi::RowSpans rows =
         source == SaveSource::ZoomSurface ? gdi::rowSpansOf(m_document.selection()) : drawn->rows();
     const std::vector<std::uint32_t> colours = pictureColours(m_document.picture().get());
-    const auto writeBmp = [&rows, &colours](int fd) {
+    // The temporary picture holds the rows of the picture drawn on: the rows without drawings
+    // are copied from it.
+    const UniqueFd temporary(source == SaveSource::ZoomSurface
+                                 ? -1
+                                 : ::open(m_values.tempPath().c_str(), O_RDONLY | O_CLOEXEC));
+    const auto writeBmp = [&rows, &colours, &temporary](int fd) {
+        const picture::RowsFile rowsFile{
+            [&temporary](std::uint64_t offset, std::size_t size, std::uint8_t* out) {
+                return preadFully(temporary.get(), out, size, off_t(offset));
+            },
+            [&temporary, fd](std::uint64_t offset, std::uint64_t size) {
+                return copyRange(temporary.get(), off_t(offset), std::size_t(size), fd);
+            }};
         return picture::writeRowsBmp(
             rows,
             [fd](const std::uint8_t* bytes, std::size_t size) {
                 return writeFully(fd, bytes, size);
             },
-            colours);
+            colours, temporary ? &rowsFile : nullptr);
     };
     return saveOutputFile(path, m_rememberedFileName, writeBmp) == SaveResult::Saved;
 }

@@ -277,5 +277,52 @@ TEST(TiledSurfaceBmp, IsTheFileOfTheWholeSurface) {
     }
 }
 
+// Rows that are all picture come from a file holding the picture's rows, when it is laid out as
+// the file to write; the file is the same either way.
+TEST(TiledSurfaceBmp, RowsOfThePictureAloneAreCopiedFromAFileThatHoldsThem) {
+    const std::uint32_t back = 0x00FFFFFF, fore = 0x00000000;
+    auto picture = std::make_shared<gdi::MonoBitmap>(gdi::MonoBitmap::blank(45, 40));
+    for (std::int32_t y = 0; y < 40; ++y)
+        for (std::int32_t x = 0; x < 45; ++x)
+            picture->setPixel(x, y, (x * 3 + y) % 5 == 0);
+    Bytes mono;
+    ASSERT_TRUE(writeMonoBmp(*picture, toPalette(ScreenColour{back}), toPalette(ScreenColour{fore}),
+                             into(mono)));
+    Bytes otherPalette;
+    ASSERT_TRUE(writeMonoBmp(*picture, toPalette(ScreenColour{fore}), toPalette(ScreenColour{back}),
+                             into(otherPalette)));
+    gdi::TiledSurface tiled(picture, back, fore, 8);
+    tiled.drawShape(gdi::Shape::Line, {3, 17}, {30, 20}, {fore}); // tile rows 2 of 5
+    const struct {
+        const char* name;
+        const Bytes* file;
+        std::uint64_t copied; // bytes
+    } cases[] = {
+        {"the picture's own file", &mono, std::uint64_t(40 - 8) * 8},
+        {"a file of the other palette", &otherPalette, 0},
+    };
+    Bytes expected;
+    ASSERT_TRUE(writeRowsBmp(tiled.rows(), into(expected), {back, fore}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t copied = 0;
+        Bytes written;
+        const RowsFile file{[&](std::uint64_t offset, std::size_t size, std::uint8_t* out) {
+                                std::copy_n(c.file->begin() + std::ptrdiff_t(offset), size, out);
+                                return true;
+                            },
+                            [&](std::uint64_t offset, std::uint64_t size) {
+                                copied += size;
+                                written.insert(written.end(),
+                                               c.file->begin() + std::ptrdiff_t(offset),
+                                               c.file->begin() + std::ptrdiff_t(offset + size));
+                                return true;
+                            }};
+        ASSERT_TRUE(writeRowsBmp(tiled.rows(), into(written), {back, fore}, &file));
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(copied, c.copied);
+    }
+}
+
 } // namespace
 } // namespace tavo::picture
