@@ -1,5 +1,7 @@
 #include "platform/gdi/surface.h"
 
+#include "platform/gdi/line_steps.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -97,15 +99,6 @@ private:
     std::int64_t m_bottom = std::numeric_limits<std::int64_t>::min();
 };
 
-// Steps i of [first, last] whose position start + direction * i lies in [0, size).
-void visibleSteps(std::int64_t start, std::int64_t direction, std::int64_t size,
-                  std::int64_t& first, std::int64_t& last) {
-    std::int64_t lo = direction > 0 ? -start : start - (size - 1);
-    std::int64_t hi = direction > 0 ? size - 1 - start : start;
-    first = std::max(first, lo);
-    last = std::min(last, hi);
-}
-
 // The column (or row) of a dotted or clipped straight run drawn pixel by pixel: position
 // (x0 + dx * i, y0 + dy * i) is stroke pixel k0 + i, for i in [0, n).
 void strokeRun(Painter& painter, const Surface& surface, std::int64_t x0, std::int64_t y0,
@@ -130,41 +123,21 @@ void strokeRun(Painter& painter, const Surface& surface, std::int64_t x0, std::i
 } // namespace
 
 IntRect Surface::drawLine(IntPoint from, IntPoint to, const Pen& pen) {
-    if (to.x < from.x || (to.x == from.x && to.y < from.y)) {
-        std::swap(from, to);
-    }
+    const LineSteps line(from, to);
     Painter painter(*this, pen);
-    const std::int64_t dx = std::int64_t(to.x) - from.x; // >= 0
-    const std::int64_t dy = std::int64_t(to.y) - from.y;
-    const std::int64_t ady = std::abs(dy);
-    const std::int64_t sy = dy < 0 ? -1 : 1;
-    const bool xMajor = dx >= ady;
-    const std::int64_t major = xMajor ? dx : ady;
-    const std::int64_t minor = xMajor ? ady : dx;
-    // Step i moves one pixel along the major axis; the minor offset is
-    // floor(i * minor / major + 1/2), kept as quotient and remainder of (2 i minor + major)
-    // by 2 major.
     std::int64_t first = 0;
-    std::int64_t last = major;
-    if (xMajor) {
-        visibleSteps(from.x, 1, m_width, first, last);
-    } else {
-        visibleSteps(from.y, sy, m_height, first, last);
-    }
+    std::int64_t last = line.major;
+    line.visible(m_width, m_height, first, last);
     if (first > last) {
         return {};
     }
-    const std::int64_t divisor = 2 * std::max<std::int64_t>(major, 1);
-    const std::int64_t start = 2 * first * minor + major;
-    std::int64_t offset = start / divisor;
-    std::int64_t rest = start % divisor;
+    // The minor offset kept as quotient and remainder, a step at a time.
+    const std::int64_t divisor = line.divisor();
+    std::int64_t offset = line.offset(first);
+    std::int64_t rest = line.numerator(first) % divisor;
     for (std::int64_t i = first; i <= last; ++i) {
-        if (xMajor) {
-            painter.strokePixel(from.x + i, from.y + sy * offset, i);
-        } else {
-            painter.strokePixel(from.x + offset, from.y + sy * i, i);
-        }
-        rest += 2 * minor;
+        painter.strokePixel(line.x(i, offset), line.y(i, offset), i);
+        rest += 2 * line.minor;
         if (rest >= divisor) {
             rest -= divisor;
             ++offset;

@@ -1,6 +1,7 @@
 #include "platform/gdi/tiled_surface.h"
 
 #include "platform/gdi/expand.h"
+#include "platform/gdi/stroke_tiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,127 +85,117 @@ const Surface* TiledSurface::madeTile(std::int32_t column, std::int32_t row) con
 namespace {
 
 // The tiles that an area of surface pixels covers, clamped to the surface.
-struct TileSpan {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = -1;
-    std::int32_t bottom = -1;
-    bool empty() const { return left > right || top > bottom; }
-    std::size_t count() const {
-        return empty() ? 0 : std::size_t(right - left + 1) * std::size_t(bottom - top + 1);
-    }
-};
-
-TileSpan tileSpan(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-                  std::int32_t width, std::int32_t height, std::int32_t tileSize) {
+std::vector<IntPoint> areaTiles(std::int64_t left, std::int64_t top, std::int64_t right,
+                                std::int64_t bottom, std::int32_t width, std::int32_t height,
+                                std::int32_t tileSize) {
     left = std::max<std::int64_t>(left, 0);
     top = std::max<std::int64_t>(top, 0);
     right = std::min<std::int64_t>(right, width - 1);
     bottom = std::min<std::int64_t>(bottom, height - 1);
+    std::vector<IntPoint> tiles;
     if (left > right || top > bottom) {
-        return {};
+        return tiles;
     }
-    return {std::int32_t(left / tileSize), std::int32_t(top / tileSize),
-            std::int32_t(right / tileSize), std::int32_t(bottom / tileSize)};
+    for (auto row = std::int32_t(top / tileSize); row <= bottom / tileSize; ++row) {
+        for (auto column = std::int32_t(left / tileSize); column <= right / tileSize; ++column) {
+            tiles.push_back({column, row});
+        }
+    }
+    return tiles;
 }
 
 } // namespace
 
+std::vector<IntPoint> TiledSurface::shapeTiles(Shape shape, IntPoint a, IntPoint b) const {
+    switch (shape) {
+    case Shape::Line: {
+        std::vector<IntPoint> tiles;
+        addLineTiles(a, b, m_width, m_height, m_tileSize, tiles);
+        return tiles;
+    }
+    case Shape::Box:
+        return outlineTiles(a, b, m_width, m_height, m_tileSize);
+    case Shape::FilledBox:
+        break;
+    }
+    return areaTiles(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                     m_width, m_height, m_tileSize);
+}
+
 template <typename Draw>
-IntRect TiledSurface::onTiles(std::int64_t left, std::int64_t top, std::int64_t right,
-                              std::int64_t bottom, Draw draw) {
-    const TileSpan span = tileSpan(left, top, right, bottom, m_width, m_height, m_tileSize);
-    IntRect touched;
-    if (span.empty()) {
-        return touched;
-    }
+IntRect TiledSurface::onTiles(const std::vector<IntPoint>& tiles, Draw draw) {
     TileWriteObserver* const observer = m_observer.observer;
-    // The tiles the observer noted for this drawing, in the order of the loops below.
-    std::vector<bool> noted(observer ? span.count() : 0);
+    // The tiles the observer noted for this drawing.
+    std::vector<bool> noted(observer ? tiles.size() : 0);
     // Every tile is made before any is drawn on, so that a lack of memory draws nothing.
-    std::size_t at = 0;
-    for (auto row = span.top; row <= span.bottom; ++row) {
-        for (auto column = span.left; column <= span.right; ++column, ++at) {
-            if (observer) {
-                noted[at] = observer->beforeWrite(column, row);
-            }
-            tile(column, row);
+    for (std::size_t at = 0; at < tiles.size(); ++at) {
+        if (observer) {
+            noted[at] = observer->beforeWrite(tiles[at].x, tiles[at].y);
         }
+        tile(tiles[at].x, tiles[at].y);
     }
-    at = 0;
-    for (auto row = span.top; row <= span.bottom; ++row) {
-        for (auto column = span.left; column <= span.right; ++column, ++at) {
-            const IntRect rect = tileRect(column, row);
-            IntRect part = draw(tile(column, row), rect.x, rect.y);
-            if (part.empty()) {
-                if (observer && noted[at]) {
-                    observer->leftUnwritten(column, row);
-                }
-                continue;
+    IntRect touched;
+    for (std::size_t at = 0; at < tiles.size(); ++at) {
+        const IntPoint t = tiles[at];
+        const IntRect rect = tileRect(t.x, t.y);
+        IntRect part = draw(tile(t.x, t.y), rect.x, rect.y);
+        if (part.empty()) {
+            if (observer && noted[at]) {
+                observer->leftUnwritten(t.x, t.y);
             }
-            part.x += rect.x;
-            part.y += rect.y;
-            touched = unite(touched, part);
+            continue;
         }
+        part.x += rect.x;
+        part.y += rect.y;
+        touched = unite(touched, part);
     }
     return touched;
 }
 
 template <typename Draw>
-IntRect TiledSurface::onWhole(std::int64_t left, std::int64_t top, std::int64_t right,
-                              std::int64_t bottom, Draw draw) {
+IntRect TiledSurface::onWhole(const std::vector<IntPoint>& tiles, Draw draw) {
     TileWriteObserver* const observer = m_observer.observer;
     if (!observer) {
         return draw(whole());
     }
-    const TileSpan span = tileSpan(left, top, right, bottom, m_width, m_height, m_tileSize);
     std::vector<IntPoint> noted;
-    for (auto row = span.top; row <= span.bottom; ++row) {
-        for (auto column = span.left; column <= span.right; ++column) {
-            if (observer->beforeWrite(column, row)) {
-                noted.push_back({column, row});
-            }
+    for (const IntPoint& t : tiles) {
+        if (observer->beforeWrite(t.x, t.y)) {
+            noted.push_back(t);
         }
     }
     const IntRect touched = draw(whole());
-    for (const IntPoint& tile : noted) {
-        if (intersected(tileRect(tile.x, tile.y), touched).empty()) {
-            observer->leftUnwritten(tile.x, tile.y);
+    for (const IntPoint& t : noted) {
+        if (intersected(tileRect(t.x, t.y), touched).empty()) {
+            observer->leftUnwritten(t.x, t.y);
         }
     }
     return touched;
 }
 
 IntRect TiledSurface::drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& pen) {
-    // Every shape lies inside the rectangle of its two points.
-    const std::int32_t left = std::min(a.x, b.x);
-    const std::int32_t top = std::min(a.y, b.y);
-    const std::int32_t right = std::max(a.x, b.x);
-    const std::int32_t bottom = std::max(a.y, b.y);
+    const std::vector<IntPoint> tiles = shapeTiles(shape, a, b);
     if (m_whole) {
-        return onWhole(left, top, right, bottom,
+        return onWhole(tiles,
                        [&](Surface& pixels) { return gdi::drawShape(pixels, shape, a, b, pen); });
     }
-    return onTiles(
-        left, top, right, bottom, [&](Surface& pixels, std::int32_t dx, std::int32_t dy) {
-            return gdi::drawShape(pixels, shape, moved(a, dx, dy), moved(b, dx, dy), pen);
-        });
+    return onTiles(tiles, [&](Surface& pixels, std::int32_t dx, std::int32_t dy) {
+        return gdi::drawShape(pixels, shape, moved(a, dx, dy), moved(b, dx, dy), pen);
+    });
 }
 
 IntRect TiledSurface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen) {
-    const std::int32_t left = std::min({a.x, from.x, to.x});
-    const std::int32_t top = std::min({a.y, from.y, to.y});
-    const std::int32_t right = std::max({a.x, from.x, to.x});
-    const std::int32_t bottom = std::max({a.y, from.y, to.y});
+    const std::vector<IntPoint> tiles = areaTiles(
+        std::min({a.x, from.x, to.x}), std::min({a.y, from.y, to.y}), std::max({a.x, from.x, to.x}),
+        std::max({a.y, from.y, to.y}), m_width, m_height, m_tileSize);
     if (m_whole) {
-        return onWhole(left, top, right, bottom,
+        return onWhole(tiles,
                        [&](Surface& pixels) { return pixels.replaceFilledBox(a, from, to, pen); });
     }
-    return onTiles(left, top, right, bottom,
-                   [&](Surface& pixels, std::int32_t dx, std::int32_t dy) {
-                       return pixels.replaceFilledBox(moved(a, dx, dy), moved(from, dx, dy),
-                                                      moved(to, dx, dy), pen);
-                   });
+    return onTiles(tiles, [&](Surface& pixels, std::int32_t dx, std::int32_t dy) {
+        return pixels.replaceFilledBox(moved(a, dx, dy), moved(from, dx, dy), moved(to, dx, dy),
+                                       pen);
+    });
 }
 
 IntRect TiledSurface::floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill) {

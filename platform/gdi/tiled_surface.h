@@ -90,16 +90,14 @@ private:
     Surface& tile(std::int32_t column, std::int32_t row);
     const Surface* madeTile(std::int32_t column, std::int32_t row) const;
     void readUnmade(IntRect rect, std::uint32_t* out, std::size_t outStride) const;
-    // Runs draw(surface, offset) on every tile that area (in surface pixels) touches, making
-    // it, and gives the union of the rectangles it returns, in surface pixels.
-    // Draws on the whole surface, telling the observer first of the tiles of the area (in
-    // surface pixels) that the drawing may touch.
-    template <typename Draw>
-    IntRect onWhole(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-                    Draw draw);
-    template <typename Draw>
-    IntRect onTiles(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-                    Draw draw);
+    // The tiles that the pixels of the shape may fall on.
+    std::vector<IntPoint> shapeTiles(Shape shape, IntPoint a, IntPoint b) const;
+    // Runs draw(surface, offset) on each of the tiles, making it, and gives the union of the
+    // rectangles it returns, in surface pixels.
+    template <typename Draw> IntRect onTiles(const std::vector<IntPoint>& tiles, Draw draw);
+    // Draws on the whole surface, telling the observer first of the tiles that the drawing
+    // may touch.
+    template <typename Draw> IntRect onWhole(const std::vector<IntPoint>& tiles, Draw draw);
 
     std::shared_ptr<const MonoBitmap> m_picture;
     std::uint32_t m_back = 0;

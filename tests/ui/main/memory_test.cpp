@@ -21,6 +21,42 @@ TEST_F(MemoryTest, EditModeAndClipModeNeedNoPictureSizedMemory) {
     }
 }
 
+TEST_F(MemoryTest, ALineAcrossTheWholePictureMakesOnlyTheTilesItCrosses) {
+    action("PAINT")->trigger();
+    action("MNULINE")->trigger();
+    // Two diagonals, each about 430 tiles (107 MiB); the tiles of their bounding box would be
+    // 4 GB. The second is the rubber band, drawn and taken away again.
+    const gdi::Pen pen{0};
+    const gdi::Pen band{0, gdi::PenStyle::Dotted, gdi::RasterOp::Not};
+    PictureDocument& document = window->document();
+    holdAddressSpaceShort();
+    const auto draw = [&](gdi::IntPoint a, gdi::IntPoint b, const gdi::Pen& with) {
+        try {
+            return document.drawShape(gdi::Shape::Line, a, b, with);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "out of memory";
+            return gdi::IntRect{};
+        }
+    };
+    const gdi::IntRect drawn = draw({0, 0}, {99998, 9998}, pen);
+    document.closeStep();
+    draw({0, 9998}, {99998, 0}, band);
+    draw({0, 9998}, {99998, 0}, band);
+    putLimitBack();
+    EXPECT_EQ(drawn, (gdi::IntRect{0, 0, 99999, 9999}));
+    const gdi::TiledSurface* tiles = document.drawnPixels();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_LT(tiles->tilesMade(), 2u * (391u + 40u));
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+        std::uint32_t seen = 0;
+        tiles->read({x, y, 1, 1}, &seen, 1);
+        return seen;
+    };
+    EXPECT_EQ(pixel(10, 1), 0u);
+    EXPECT_EQ(pixel(99998, 9998), 0u);
+    EXPECT_EQ(pixel(1, 9998), 0xFFFFFFu) << "the rubber band is taken away";
+}
+
 TEST_F(MemoryTest, AFloodFillWithoutMemoryForTheWholeSurfaceSaysItAndFillsNothing) {
     action("PAINT")->trigger();
     action("MNUPNT")->trigger();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <utility>
 
 namespace tavo::gdi {
 namespace {
@@ -76,6 +78,66 @@ TEST(TiledSurface, OnlyTheTilesADrawingTouchesBecome32Bit) {
     EXPECT_EQ(tiled.tilesMade(), 2u) << "the box's corners span two tiles";
     tiled.drawShape(Shape::Line, {-50, -50}, {-1, -1}, {});
     EXPECT_EQ(tiled.tilesMade(), 2u) << "a shape outside the surface touches none";
+}
+
+// The tiles holding a pixel that differs between two surfaces of the same size.
+std::size_t tilesChanged(const Surface& before, const Surface& after, std::int32_t tile) {
+    std::set<std::pair<std::int32_t, std::int32_t>> tiles;
+    for (std::int32_t y = 0; y < before.height(); ++y) {
+        for (std::int32_t x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                tiles.insert({x / tile, y / tile});
+            }
+        }
+    }
+    return tiles.size();
+}
+
+TEST(TiledSurface, LinesAndOutlinesMakeOnlyTheTilesTheirPixelsFallOn) {
+    // Tiles of 7 on 61 x 43: a narrow last column and row, and lines that cross tile corners.
+    constexpr std::int32_t kW = 61, kH = 43, kTile = 7;
+    struct Case {
+        Shape shape;
+        IntPoint a, b;
+    };
+    const Case cases[] = {
+        {Shape::Line, {0, 0}, {60, 42}},      {Shape::Line, {60, 42}, {0, 0}},
+        {Shape::Line, {0, 42}, {60, 0}},      {Shape::Line, {3, 1}, {9, 40}},
+        {Shape::Line, {50, 2}, {44, 41}},     {Shape::Line, {0, 0}, {13, 1}},
+        {Shape::Line, {6, 6}, {7, 7}},        {Shape::Line, {-30, -20}, {90, 60}},
+        {Shape::Line, {-100, 50}, {100, -9}}, {Shape::Line, {20, -5}, {20, 50}},
+        {Shape::Line, {-5, 21}, {70, 21}},    {Shape::Line, {13, 13}, {13, 13}},
+        {Shape::Line, {0, 44}, {60, 43}},     {Shape::Box, {2, 3}, {58, 40}},
+        {Shape::Box, {-4, -4}, {30, 20}},     {Shape::Box, {40, 41}, {5, 1}},
+        {Shape::Box, {8, 30}, {40, 30}},      {Shape::Box, {-10, -10}, {80, 80}},
+    };
+    auto picture = std::make_shared<const MonoBitmap>(testing::strokePicture(kW, kH, 5));
+    const Pen pen{0x000000FFu};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.shape == Shape::Box ? "box " : "line ") << c.a.x
+                                          << "," << c.a.y << " to " << c.b.x << "," << c.b.y);
+        TiledSurface tiled(picture, kBack, kFore, kTile);
+        const Surface before = Surface::fromMono(*picture, kBack, kFore);
+        Surface whole = before;
+        EXPECT_EQ(tiled.drawShape(c.shape, c.a, c.b, pen),
+                  drawShape(whole, c.shape, c.a, c.b, pen));
+        EXPECT_EQ(pixelsOf(tiled), pixelsOf(whole));
+        EXPECT_EQ(tiled.tilesMade(), tilesChanged(before, whole, kTile));
+    }
+}
+
+TEST(TiledSurface, ADiagonalAcrossALongPictureMakesATileOrTwoPerColumn) {
+    // Without a picture, as the surface of a new blank picture; 313 x 32 tiles of 64.
+    TiledSurface tiled(20000, 2000, kBack, 64);
+    const Pen band{0, PenStyle::Dotted, RasterOp::Not};
+    EXPECT_EQ(tiled.drawShape(Shape::Line, {0, 0}, {19999, 1999}, band),
+              (IntRect{0, 0, 19996, 2000}))
+        << "the last pixel falls in a gap";
+    const std::size_t line = tiled.tilesMade();
+    EXPECT_LE(line, 313u + 32u - 1u) << "no more than the tiles the line crosses";
+    EXPECT_GE(line, 313u);
+    tiled.drawShape(Shape::Box, {0, 0}, {19999, 1999}, band);
+    EXPECT_LE(tiled.tilesMade() - line, 2u * 313u + 2u * 32u) << "the outline's tiles only";
 }
 
 TEST(TiledSurface, ACopyKeepsThePixelsOfItsMomentWhileBothAreDrawnOn) {
