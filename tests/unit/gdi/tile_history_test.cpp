@@ -242,6 +242,22 @@ TEST(TileHistory, AStepKeepsTheTilesItWroteIntoAndPictureTilesCostNothing) {
     EXPECT_EQ(second.bytes(), 5 * kTileBytes) << "the redo step holds the drawn tiles";
 }
 
+TEST(TileHistory, ADiagonalKeepsOnlyTheTilesOnIt) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "surface made whole" : "tiled");
+        MadeSurface made;
+        if (whole) {
+            made.surface.whole();
+        }
+        const auto before = pixelsOf(made.surface);
+        TileHistory history;
+        run(history, made.surface, {ShapeDrawing{Shape::Line, {0, 0}, {39, 39}, kCopy}});
+        EXPECT_EQ(history.bytes(), 5 * kTileBytes) << "the 5 tiles on the diagonal, not 25";
+        history.undo(made.surface);
+        EXPECT_EQ(pixelsOf(made.surface), before);
+    }
+}
+
 TEST(TileHistory, NothingIsUndoneWhileAStepIsOpenAndAnEmptyStepIsNoStep) {
     MadeSurface made;
     TileHistory history;
