@@ -163,6 +163,10 @@ def colour_window(main, tmp):
     click(colours[0], at_twips(120) + 16, at_twips(2 * 240) + 8)
     click(colours[0], at_twips(120) + 10, at_twips(128))
     click(colours[0], at_twips(1320) + 16, at_twips(7 * 240) + 8)
+    # The window manager may hold the clicks back while it answers a press, but not the keys:
+    # Enter waits until the preview shows the last click's colour, so all four were taken.
+    check("the last click colours the preview's background (192, 192, 255)",
+          wait_for_screen(colours[0], lambda s: s.getpixel(preview) == (192, 192, 255)))
     shot = desktop.screenshot(colours[0])
     if shot:
         shot.save(os.path.join(tempfile.gettempdir(), "tavo-e2e-colour-window.png"))

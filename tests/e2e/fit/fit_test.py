@@ -49,6 +49,8 @@ def work_area():
 def menu_height(window_id):
     """Where the picture starts in the window: below the menu bar, found by its first rows."""
     shot = desktop.screenshot(window_id)
+    if shot is None:
+        return None
     for oy in range(0, 80):
         if all((shot.getpixel((x, oy + y)) == (0, 0, 0)) == foreground(x, y)
                for y in range(6) for x in range(40)):
@@ -95,6 +97,8 @@ def fit_small(folder):
         check("the client area shows exactly the picture, no scroll bar over it",
               wait_for(lambda: wrong_pixels(main, menu) == 0, 10))
         area = work_area()
+        # Moving and sizing are two requests the window manager answers one by one.
+        wait_for(lambda: (placement(main)[0] or ())[:2] == area[:2], 10)
         outer = placement(main)[0]
         check("the frame's corner is the work area's (%s, %s)" % (outer[:2], area[:2]),
               outer[:2] == area[:2])

@@ -67,6 +67,22 @@ def picture_origin(window_id):
     return None
 
 
+def clip_frame_shown(window_id, origin, corner, end):
+    """Whether the picture on screen differs from the picture only on the outline of the box
+    from corner to end, and there on its right and its bottom side too (a frame to an earlier
+    point of the drag is elsewhere)."""
+    shot = desktop.screenshot(window_id)
+    if shot is None:
+        return False
+    (left, top), (right, bottom) = corner, end
+    changed = [(x, y) for y in range(HEIGHT) for x in range(WIDTH)
+               if (shot.getpixel((origin[0] + x, origin[1] + y)) == (0, 0, 0)) != foreground(x, y)]
+    outline = lambda x, y: (left <= x <= right and top <= y <= bottom and
+                            (x in (left, right) or y in (top, bottom)))
+    return (all(outline(x, y) for x, y in changed) and any(x == right for x, _ in changed) and
+            any(y == bottom for _, y in changed))
+
+
 def readers_agree(what, path, want):
     for reader, read in READERS.items():
         try:
@@ -112,14 +128,19 @@ def clip_drag(tmp, main):
     origin = wait_for(lambda: picture_origin(main))
     if not check("the picture is on screen", origin is not None):
         return
-    # The X server keeps the order of keys and pointer events: clip mode is on before the
-    # press arrives, and the selection is taken after the release.
+    # Clip mode is on before the press arrives: the key reaches the window before the pointer
+    # events that follow it.
     key(main, "ctrl+k")
     x, y, _, _ = client_geometry(main)
     at = lambda px, py: [str(x + origin[0] + px), str(y + origin[1] + py)]
     subprocess.run(["xdotool", "mousemove", *at(10, 20), "mousedown", "1",
                     "mousemove", *at(11, 22), "mousemove", *at(20, 30),
                     "mousemove", *at(13, 25), "mouseup", "1"], check=True)
+    # The window manager holds the pointer's events back while it answers the press (its
+    # click to focus), but not the keys: the copy waits until the frame stands where the drag
+    # ended, which shows that the window has taken the press and the drag.
+    check("the clip drag leaves its frame from (10, 20) to (13, 25) on screen",
+          wait_for(lambda: clip_frame_shown(main, origin, (10, 20), (13, 25))))
     key(main, "ctrl+Insert")
     want = expected(10, 20, 4, 6)
     path = os.path.join(tmp, "selection.png")
