@@ -4,7 +4,6 @@
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/unique_fd.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,24 +36,7 @@ bool copyFileInto(const std::string& source, int fd) {
     if (!in || ::fstat(in.get(), &info) != 0) {
         return false;
     }
-    off_t left = info.st_size;
-    while (left > 0) {
-        const ssize_t copied =
-            ::copy_file_range(in.get(), nullptr, fd, nullptr, std::size_t(left), 0);
-        if (copied > 0) {
-            left -= copied;
-            continue;
-        }
-        if (copied < 0 && errno == EINTR) {
-            continue;
-        }
-        if (copied == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-            errno == EOPNOTSUPP) {
-            break; // the rest the plain way
-        }
-        return false;
-    }
-    return copyAll(in.get(), fd);
+    return copyRange(in.get(), 0, std::size_t(info.st_size), fd);
 }
 
 } // namespace tavo
