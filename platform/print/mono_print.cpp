@@ -16,6 +16,10 @@ constexpr double kScreenDpi = 96.0; // 1440 twips an inch / 15 twips a pixel
 constexpr qsizetype kBandBytes = qsizetype(32) << 20;
 // The printer's engine copies each image once and compresses the copy.
 constexpr qsizetype kEngineCopies = 2;
+// A coloured band the engine expands to 32 bits a pixel, then to the colour and mask streams
+// and their compressed copies: a few bytes a pixel, so it is a band of far fewer pixels.
+constexpr qsizetype kColourBandPixels = qsizetype(4) << 20;
+constexpr qsizetype kColourEngineBytesPerPixel = 12;
 
 // Whether memory of the given size can be had now; touched so that the request is made.
 bool memoryAvailable(qsizetype bytes) {
@@ -30,9 +34,20 @@ bool memoryAvailable(qsizetype bytes) {
 
 // Qt's PDF engine keeps a one-bit image lossless (and one bit a pixel) only when its colour
 // table is black and white in this order; any other table it re-encodes as a colour JPEG.
-const QList<QRgb>& blackAndWhite() {
+const QList<QRgb>& blackAndWhiteTable() {
     static const QList<QRgb> table{QColor(Qt::black).rgba(), QColor(Qt::white).rgba()};
     return table;
+}
+
+bool isBlackAndWhite(QRgb back, QRgb fore) {
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    return (back == white && fore == black) || (back == black && fore == white);
+}
+
+// Qt's PDF engine writes a coloured one-bit band as its foreground colour under a one-bit
+// mask, both lossless: the background shows through where the mask leaves it open.
+QList<QRgb> foregroundOverClear(QRgb fore) {
+    return {qRgba(0, 0, 0, 0), fore};
 }
 
 void invertRows(QImage& band, int rows) {
@@ -60,34 +75,48 @@ QRectF pageTarget(QSize element, int resolution, QSizeF printable) {
 PrintResult printMono(QPrinter& printer, const MonoElement& element) {
     const QRectF target = pageTarget({element.width, element.height}, printer.resolution(),
                                      printer.pageRect(QPrinter::DevicePixel).size());
+    const QRgb back = element.back | 0xFF000000u;
+    const QRgb fore = element.fore | 0xFF000000u;
+    const bool blackAndWhite = isBlackAndWhite(back, fore);
     const qsizetype stride = (qsizetype(element.width) + 31) / 32 * 4;
     const int bandRows =
-        target.isEmpty() ? 0 : int(std::clamp<qsizetype>(kBandBytes / stride, 1, element.height));
+        target.isEmpty()
+            ? 0
+            : int(std::clamp<qsizetype>(blackAndWhite ? kBandBytes / stride
+                                                      : kColourBandPixels / element.width,
+                                        1, element.height));
     QImage band;
+    qsizetype engineBytes = 0;
     if (bandRows > 0) {
         band = QImage(element.width, bandRows, QImage::Format_Mono);
-        if (band.isNull() || !memoryAvailable(kEngineCopies * band.sizeInBytes())) {
+        engineBytes = blackAndWhite ? kEngineCopies * band.sizeInBytes()
+                                    : kColourEngineBytesPerPixel * element.width * bandRows;
+        if (band.isNull() || !memoryAvailable(engineBytes)) {
             return PrintResult::NoMemory;
         }
-        band.setColorTable(blackAndWhite());
+        band.setColorTable(blackAndWhite ? blackAndWhiteTable() : foregroundOverClear(fore));
     }
-    // Foreground bits are 1, which the table prints white: a darker foreground is inverted.
-    const bool foreBlack = qGray(element.fore) < qGray(element.back);
+    // Foreground bits are 1, which the black-and-white table prints white: a black
+    // foreground is inverted.
+    const bool invert = blackAndWhite && fore != qRgb(255, 255, 255);
     QPainter page;
     if (!page.begin(&printer)) {
         return PrintResult::Failed;
     }
     page.setRenderHint(QPainter::LosslessImageRendering);
+    if (!blackAndWhite && bandRows > 0) {
+        page.fillRect(target, QColor(back));
+    }
     const double scale = target.width() / std::max(1, element.width);
     for (int top = 0; top < element.height && bandRows > 0; top += bandRows) {
         const int rows = std::min(bandRows, element.height - top);
-        if (!memoryAvailable(kEngineCopies * band.sizeInBytes())) {
+        if (!memoryAvailable(engineBytes)) {
             printer.abort(); // no part of a page goes to the printer
             page.end();
             return PrintResult::NoMemory;
         }
         element.rows(top, rows, band.bits(), std::size_t(band.bytesPerLine()));
-        if (foreBlack) {
+        if (invert) {
             invertRows(band, rows);
         }
         const QRectF where(target.left(), target.top() + top * scale, target.width(), rows * scale);

@@ -38,7 +38,10 @@ enum class PrintResult { Printed, Failed, NoMemory };
 // by the page's transformation, so nothing is resampled here and the PDF or PostScript that
 // leaves for the printer holds them losslessly. A picture whose bits exceed a band (32 MiB)
 // goes as several images of whole rows, one under the other; memory stays at a few bands
-// whatever the picture's size. The darker of the two colours prints black, the lighter white.
+// whatever the picture's size. A black-and-white picture goes as one-bit images; any other
+// goes in its own two colours: its rectangle filled with the background, the foreground over
+// it through each band's bits as a one-bit mask, in bands of fewer rows since the engine
+// expands them to 32 bits a pixel.
 // NoMemory, before anything is drawn, when the memory for a band and the printer's copies of
 // it cannot be had; Failed when the printer could not be started or the page not finished.
 PrintResult printMono(QPrinter& printer, const MonoElement& element);

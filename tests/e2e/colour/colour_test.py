@@ -10,8 +10,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
-from desktop import (check, client_rectangle, frame_extents, outer_rectangle, results, summary,
-                     wait_for, wait_for_screen, window_titled)
+from desktop import (check, click, client_rectangle, frame_extents, outer_rectangle, results,
+                     summary, wait_for, wait_for_screen, window_titled)
 
 TAVO = sys.argv[1]
 TWIPS = 15  # twips a pixel at 96 DPI
@@ -50,13 +50,6 @@ def screen_size():
     out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
                          text=True).stdout.split()
     return int(out[0]), int(out[1])
-
-
-def click(window_id, x, y):
-    """A left click at a point of the window's client area."""
-    desktop.activate(window_id)
-    subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y),
-                    "click", "1"], check=True)
 
 
 def keys(window_id, *names):

@@ -3,7 +3,7 @@
 the page comes out of a cups-pdf printer on a CUPS server of the test's own. The document TAVO
 sent (from the server's spool) and the page cups-pdf made are read back with pdfimages: each
 holds the picture as one one-bit image of its own size, pixel for pixel, also for a picture
-wider than the page. The window's outer size never changes meanwhile. The largest picture
+wider than the page; a coloured picture comes out in exactly its two colours. The window's outer size never changes meanwhile. The largest picture
 prints in a TAVO held to 1.2 GB of address space, or is refused with a message, and TAVO goes
 on with its temporary picture."""
 import os
@@ -16,10 +16,12 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop  # noqa: E402
-from desktop import check, key, skip, summary, wait_for, window_titled  # noqa: E402
+from desktop import click, check, key, skip, summary, wait_for, window_titled  # noqa: E402
 from private_cups import PrivateCups  # noqa: E402
 
 TAVO = sys.argv[1]
+TWIPS = 15  # twips a pixel at 96 dpi
+BLUE, LIGHT_YELLOW = (0, 0, 255), (255, 255, 224)
 
 
 def foreground(x, y):
@@ -54,6 +56,84 @@ def wrong_pixels(pdf, folder, width, height):
         return width * height
     data = image.load()
     return sum((data[x, y] < 128) != foreground(x, y) for y in range(height) for x in range(width))
+
+
+def at_twips(twips):
+    return round(twips / TWIPS)
+
+
+def pick_colours(main):
+    """Blue on light yellow, picked in the colour window (presets row 7 column 1 for FORE and
+    row 4 column 3 for BACK); whether the window closed on Enter."""
+    key(main, "ctrl+c")
+    box = window_titled(lambda t: t == "表示色変更")
+    if box is None:
+        return False
+    for option, (row, column) in ((1080, (7, 1)), (120, (4, 3))):
+        click(box[0], at_twips(option) + 10, at_twips(128))
+        click(box[0], at_twips(120 + 600 * (column - 1)) + 16, at_twips(240 * row) + 8)
+    key(box[0], "Return")
+    return desktop.no_window_titled(lambda t: t == "表示色変更")
+
+
+def wrong_colours(pdf, folder, width, height):
+    """How many pixels of the picture on the rendered page are not exactly blue where it has
+    its foreground and light yellow elsewhere. At 384 dpi a picture pixel is 4 x 4 page pixels,
+    which poppler draws without smoothing; the picture starts at the first coloured pixel."""
+    prefix = os.path.join(folder, os.path.basename(pdf) + ".page")
+    subprocess.run(["pdftoppm", "-r", "384", "-singlefile", "-png", pdf, prefix], check=True)
+    page = Image.open(prefix + ".png").convert("RGB")
+    box = Image.eval(page, lambda v: 255 - v).getbbox()
+    if box is None:
+        return width * height
+    data = page.load()
+    return sum(data[box[0] + 4 * x + 2, box[1] + 4 * y + 2] !=
+               (BLUE if foreground(x, y) else LIGHT_YELLOW)
+               for y in range(height) for x in range(width))
+
+
+def coloured_picture_printed(cups, tmp):
+    """Blue on light yellow: TAVO's document holds the picture's colour image and its one-bit
+    mask, both of its size, losslessly, and the page shows exactly its two colours at its
+    pixels."""
+    width, height = 64, 40
+    folder = os.path.join(tmp, "coloured")
+    os.mkdir(folder)
+    write_bid(os.path.join(folder, "PIC.BID"), width, height)
+    env = cups.env(dict(os.environ, TMP=folder))
+    env.pop("TEMP", None)
+    prog = desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env)
+    try:
+        found = window_titled(lambda t: t.startswith("TAVO - "))
+        if not check("coloured: the picture opens in a window", found is not None):
+            prog.explain()
+            return
+        main = found[0]
+        if not check("coloured: blue on light yellow is picked", pick_colours(main)):
+            prog.explain()
+            return
+        document, page = print_page(cups, main, "coloured")
+        if not document:
+            prog.explain()
+            return
+        # Ghostscript, which makes cups-pdf's page, merges the mask into the image.
+        for what, pdf, want in (("the document TAVO sent", document, 2),
+                                ("the page cups-pdf made", page, 1)):
+            out = subprocess.run(["pdfimages", "-list", pdf], capture_output=True,
+                                 text=True).stdout
+            listed = [(r[2], int(r[3]), int(r[4]), int(r[7]), r[8])
+                      for r in (line.split() for line in out.splitlines()[2:]) if len(r) >= 13]
+            check("coloured: %s holds a lossless image of %d x %d%s (got %s)"
+                  % (what, width, height, " and its one-bit mask" * (want - 1), listed),
+                  len(listed) == want and listed[0][1:3] == (width, height) and
+                  listed[0][4] != "jpeg" and
+                  listed[1:] == [("mask", width, height, 1, "image")] * (want - 1))
+            wrong = wrong_colours(pdf, folder, width, height)
+            check("coloured: %s shows the picture in exactly its two colours (%d wrong)"
+                  % (what, wrong), wrong == 0)
+    finally:
+        prog.kill()
+        desktop.no_window_titled(lambda t: t.startswith("TAVO - "))
 
 
 def outer_size(window_id):
@@ -188,6 +268,7 @@ def main():
                 return summary()
             picture_printed(cups, tmp, "natural", 64, 40)
             picture_printed(cups, tmp, "wide", 2000, 200)
+            coloured_picture_printed(cups, tmp)
             if desktop.sanitized(TAVO):
                 skip("printing the largest picture under a limit", "the sanitizer reserves "
                      "more address space than the limit allows")

@@ -149,6 +149,13 @@ def active_window():
     return int(done.stdout) if done.returncode == 0 and done.stdout.strip() else None
 
 
+def click(window_id, x, y):
+    """A left click at a point of the window's client area."""
+    activate(window_id)
+    subprocess.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y),
+                    "click", "1"], check=True)
+
+
 def key(window_id, name):
     """Types a key into the window once it has the focus."""
     activate(window_id)

@@ -20,6 +20,7 @@ struct PdfImage {
     QString encoding; // "image" (uncompressed or flate), "jpeg" …
     int xPpi = 0;
     int yPpi = 0;
+    QString type; // "image", "mask" (the one-bit mask of the image before it) …
 };
 
 inline QString runTool(const QString& program, const QStringList& arguments) {
@@ -38,7 +39,7 @@ inline std::vector<PdfImage> pdfImages(const QString& pdf) {
         const QStringList f = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (f.size() >= 14) {
             images.push_back({f[3].toInt(), f[4].toInt(), f[5], f[7].toInt(), f[8], f[12].toInt(),
-                              f[13].toInt()});
+                              f[13].toInt(), f[2]});
         }
     }
     return images;

@@ -84,7 +84,6 @@ TEST_F(PrintMonoTest, ThePageHoldsTheExactPixelsAsOneLosslessOneBitImage) {
     } cases[] = {
         {64, 40, 0xFFFFFFFF, 0xFF000000, true, 96},
         {64, 40, 0xFF000000, 0xFFFFFFFF, false, 96},    // white on black
-        {61, 37, 0xFFFFFFC0, 0xFF000080, true, 96},     // light yellow under navy
         {2000, 200, 0xFFFFFFFF, 0xFF000000, true, 267}, // 7.5 inches take 2000 pixels
     };
     for (const auto& c : cases) {
@@ -135,6 +134,35 @@ TEST_F(PrintMonoTest, AtScreenSizeThePictureStartsAtThePrintableCornerAndIsAlone
         << dark.x() << "," << dark.y() << " " << dark.width() << "x" << dark.height();
 }
 
+// A coloured picture is its foreground colour through a one-bit mask of its pixels, over its
+// background. At 384 dpi a picture pixel is 4 x 4 page pixels, which poppler draws without
+// smoothing: their centres show the two colours exactly.
+TEST_F(PrintMonoTest, AColouredPicturePrintsInItsOwnTwoColoursThroughAOneBitMask) {
+    const QRgb back = qRgb(255, 255, 192), fore = qRgb(0, 0, 160);
+    const int width = 61, height = 37;
+    std::unique_ptr<QPrinter> device = printer();
+    ASSERT_EQ(print::printMono(*device, patternElement(width, height, back, fore)),
+              print::PrintResult::Printed);
+    const std::vector<PdfImage> listed = pdfImages(pdf());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].type, QStringLiteral("mask"));
+    EXPECT_EQ(listed[1].bitsPerComponent, 1);
+    EXPECT_EQ(listed[0].encoding, QStringLiteral("image")); // lossless, never JPEG
+    for (const PdfImage& image : listed) {
+        EXPECT_EQ(QSize(image.width, image.height), QSize(width, height));
+    }
+    const QImage page = pdfPage(pdf(), 384);
+    ASSERT_FALSE(page.isNull());
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb shown = page.pixel(192 + 4 * x + 2, 192 + 4 * y + 2) | 0xFF000000u;
+            wrong += shown != (pattern(x, y) ? fore : back);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(PrintMonoTest, APictureBeyondOneBandGoesAsBandsOfWholeRowsThatTogetherHoldIt) {
     const int width = 40000, height = 7000; // 35 MB of rows: two bands
     std::unique_ptr<QPrinter> device = printer();
@@ -147,6 +175,22 @@ TEST_F(PrintMonoTest, APictureBeyondOneBandGoesAsBandsOfWholeRowsThatTogetherHol
     EXPECT_EQ(listed[0].height + listed[1].height, height);
     EXPECT_EQ(listed[0].bitsPerComponent, 1);
     EXPECT_EQ(listed[1].bitsPerComponent, 1);
+}
+
+// The engine expands a coloured band to 32 bits a pixel: such a band holds far fewer rows.
+TEST_F(PrintMonoTest, AColouredPictureGoesAsSmallerBandsOfWholeRows) {
+    const int width = 4096, height = 1100; // 4.4 million pixels: two bands
+    std::unique_ptr<QPrinter> device = printer();
+    ASSERT_EQ(print::printMono(*device,
+                               patternElement(width, height, qRgb(255, 255, 192), qRgb(0, 0, 160))),
+              print::PrintResult::Printed);
+    const std::vector<PdfImage> listed = pdfImages(pdf());
+    ASSERT_EQ(listed.size(), 4u); // each band an image and its mask
+    EXPECT_EQ(listed[1].type, QStringLiteral("mask"));
+    EXPECT_EQ(listed[3].type, QStringLiteral("mask"));
+    EXPECT_EQ(listed[0].width, width);
+    EXPECT_EQ(listed[2].width, width);
+    EXPECT_EQ(listed[1].height + listed[3].height, height);
 }
 
 } // namespace
