@@ -72,6 +72,11 @@ def pick_colours(main):
     for option, (row, column) in ((1080, (7, 1)), (120, (4, 3))):
         click(box[0], at_twips(option) + 10, at_twips(128))
         click(box[0], at_twips(120 + 600 * (column - 1)) + 16, at_twips(240 * row) + 8)
+    # The window manager may hold clicks back, but not keys: Enter waits until the preview's
+    # background shows the last click's colour.
+    preview = (at_twips(2040) + 4, at_twips(1560) + 4)
+    if not desktop.wait_for_screen(box[0], lambda s: s.getpixel(preview) == LIGHT_YELLOW):
+        return False
     key(box[0], "Return")
     return desktop.no_window_titled(lambda t: t == "表示色変更")
 
