@@ -76,6 +76,14 @@ def centred_at_third(rect):
     return abs(x + w / 2 - width / 3) <= 1.5 and abs(y + h / 2 - height / 2) <= 1.5
 
 
+def placed_at_third(window_id):
+    """The window's outer rectangle once its centre lies at a third of the screen's width and
+    half its height (the program places a new window again once the window manager has framed
+    it), or as it stands at the deadline."""
+    centred = lambda r: r if r and centred_at_third(r) else None
+    return wait_for(lambda: centred(outer_rectangle(window_id, 5))) or outer_rectangle(window_id)
+
+
 def stays_open(title, seconds=1.5):
     """True when a window of that title is still there after the given time."""
     return wait_for(lambda: not any(t == title for _, t in desktop.windows()),
@@ -117,7 +125,7 @@ def colour_window(main, tmp):
     colours = window_titled(lambda t: t == "表示色変更")
     if not check("Ctrl+C opens the colour window", colours is not None):
         return
-    outer = outer_rectangle(colours[0])
+    outer = placed_at_third(colours[0])
     client = client_rectangle(colours[0])
     left, right, top, bottom = frame_extents(colours[0])
     # The layout reaches Frame3's right edge (4935 twips) and bottom edge (3375 twips) and
@@ -187,7 +195,7 @@ def about_window(main):
     about = window_titled(lambda t: t == "ＴＡＶＯについて")
     if not check("TAVOについて opens the about window", about is not None):
         return
-    outer = outer_rectangle(about[0])
+    outer = placed_at_third(about[0])
     place = client_rectangle(about[0])
     check("its client area is 4050 x 1425 twips: %s" % (place,),
           place is not None and place[2:] == (270, 95))
