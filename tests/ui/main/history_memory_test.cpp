@@ -23,7 +23,10 @@ TEST_F(MemoryTest, LinesAreTakenBackAndDoneAgainWithoutPictureSizedMemory) {
     ASSERT_EQ(window->document().history().undoSteps(), 2u);
     ASSERT_EQ(onScreen(100, 40), 0u);
     const auto seen = answerNextMessage();
-    holdAddressSpaceShort(rlim_t(16) << 20);
+    // Less than the 100 MiB of the long line's tiles, so a copy of them cannot fit; enough for
+    // the stacks of the threads Qt's image conversions start, which wait for ever when no
+    // thread can be started at all.
+    holdAddressSpaceShort(rlim_t(64) << 20);
     const auto key = [&](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
         QTest::keyClick(window.get(), pressed, modifiers);
         QApplication::processEvents();
