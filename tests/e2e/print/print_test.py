@@ -102,12 +102,7 @@ def coloured_picture_printed(cups, tmp):
     mask, both of its size, losslessly, and the page shows exactly its two colours at its
     pixels."""
     width, height = 64, 40
-    folder = os.path.join(tmp, "coloured")
-    os.mkdir(folder)
-    write_bid(os.path.join(folder, "PIC.BID"), width, height)
-    env = cups.env(dict(os.environ, TMP=folder))
-    env.pop("TEMP", None)
-    prog = desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env)
+    prog, folder = start_on_picture(cups, tmp, "coloured", width, height)
     try:
         found = window_titled(lambda t: t.startswith("TAVO - "))
         if not check("coloured: the picture opens in a window", found is not None):
@@ -188,13 +183,19 @@ def print_page(cups, main, what):
     return document[0], page[0]
 
 
-def picture_printed(cups, tmp, name, width, height):
+def start_on_picture(cups, tmp, name, width, height):
+    """TAVO on a new picture in a folder of its own, which is also its temporary folder, printing
+    to the private CUPS server; and that folder."""
     folder = os.path.join(tmp, name)
     os.mkdir(folder)
     write_bid(os.path.join(folder, "PIC.BID"), width, height)
     env = cups.env(dict(os.environ, TMP=folder))
     env.pop("TEMP", None)
-    prog = desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env)
+    return desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env), folder
+
+
+def picture_printed(cups, tmp, name, width, height):
+    prog, folder = start_on_picture(cups, tmp, name, width, height)
     try:
         found = window_titled(lambda t: t.startswith("TAVO - "))
         if not check("%s: the picture opens in a window" % name, found is not None):
