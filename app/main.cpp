@@ -68,11 +68,16 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(new tavo::window::MenuCheckStyle);
 
     tavo::start_times::note("fonts and style");
-    tavo::MainWindow window;
-    // A signal to end, or the loss of the display, takes the same way out as closing the window.
-    tavo::window::onTerminationSignals(&window,
-                                       [&window](int) { tavo::window::closeEverything(window); });
-    const tavo::window::ExitGuard lostDisplay([&window] { window.endRunOnce(); });
-    window.startUp(line.fileArgument);
-    return QApplication::exec();
+    int status = 0;
+    {
+        tavo::MainWindow window;
+        // A signal to end, or the loss of the display, takes the same way out as closing the
+        // window.
+        tavo::window::onTerminationSignals(
+            &window, [&window](int) { tavo::window::closeEverything(window); });
+        const tavo::window::ExitGuard lostDisplay([&window] { window.endRunOnce(); });
+        window.startUp(line.fileArgument);
+        status = QApplication::exec();
+    }
+    return tavo::window::leaveToolkit(status);
 }

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,6 +73,14 @@ void closeEverything(QWidget& topLevel) {
     QCoreApplication::exit(0);
     // A signal during start-up comes before the main loop runs, which exit() cannot reach.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+int leaveToolkit(int status) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 namespace {

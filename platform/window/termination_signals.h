@@ -18,6 +18,13 @@ void onTerminationSignals(QObject* context, std::function<void(int signal)> onSi
 // for a signal.
 void closeEverything(QWidget& topLevel);
 
+// The status for main() to return once the program's own way out is done (the main window
+// gone). Under Wayland the process ends here instead: Qt 6.4's Wayland client can hang or abort
+// while it takes its connection down (its event thread left waiting in wl_display_read_events
+// for a read the main thread never finishes), and nothing of that connection outlives the
+// process anyway. Under X the toolkit's teardown runs, which hands the clipboard on.
+int leaveToolkit(int status);
+
 // Runs atExit if the process is ended by exit() while the guard lives. Qt's X11 support ends
 // the process that way when it loses the display, without closing any window: this is the
 // program's chance to take its normal way out all the same. One guard at a time.
