@@ -27,6 +27,12 @@ def start(args, tmp):
     return desktop.Program([TAVO] + args, env)
 
 
+def stored_placement():
+    """The outer rectangle the profile holds, in twips: left, top, width, height."""
+    values = profile_values()
+    return tuple(int(values[k]) for k in ("LEFT", "TOP", "WIDTH", "HEIGHT"))
+
+
 def profile_values():
     path = os.path.join(os.environ["XDG_CONFIG_HOME"], "tavo", "tavo.ini")
     if not os.path.exists(path):
@@ -85,10 +91,13 @@ def picture_shown(tmp):
             return
         check("title names the file and the rounded size",
               main[1] == "TAVO - %s (504 x 300)" % SAMPLE)
-        icons = wait_for(lambda: window_icons(main[0])) or {}  # set once the loop runs
         sizes = (16, 22, 24, 32, 48, 64, 128, 256)
+        every = [(n, n) for n in sizes]
+        # Set once the loop runs; while the property is written a reader may see part of it.
+        icons = wait_for(lambda: (lambda i: i if sorted(i) == every else None)(
+            window_icons(main[0]))) or window_icons(main[0])
         check("the window offers its icon at every size (%s)" % sorted(icons),
-              sorted(icons) == [(n, n) for n in sizes])
+              sorted(icons) == every)
         check("each of 16 to 48 px as drawn for that size",
               all(icon_drawn(icons, n) for n in (16, 22, 24, 32, 48)))
         temps = glob.glob(os.path.join(tmp, "~TV*.TMP"))
@@ -100,6 +109,9 @@ def picture_shown(tmp):
               info.st_size == 62 + 64 * 300 and open(temps[0], "rb").read(2) == b"BM")
         check("the temporary picture is private", stat.S_IMODE(info.st_mode) == 0o600)
         view = View(Image.open(temps[0]).convert("RGB"), 300, 250)
+        first = desktop.first_run_placement(desktop.work_area())
+        check("the first run stands where the program places it",
+              wait_for(lambda: desktop.outer_rectangle(main[0]) == first))
         # Smaller than the picture, so that there is something to scroll.
         subprocess.run(["xdotool", "windowsize", "--sync", main[0], "300", "250"], check=True)
         check("the window takes the size asked for",
@@ -183,17 +195,26 @@ def start_times_reported(tmp):
 def placement_remembered(tmp):
     """A second run opens where the first was left; while it runs the profile holds the
     placement 320 twips further and larger."""
+    stored = tuple(desktop.px(int(v)) for v in stored_placement())
     first = start([SAMPLE], tmp)
     try:
         main = window_titled(lambda t: t.startswith("TAVO - "))
         if not check("first run shows its window", main is not None):
             first.explain()
             return
+        # A person moves the window once it stands where the program puts it: a request made
+        # before, while the program still places it, is one the window manager then undoes.
+        if not check("first run opens where the profile says",
+                     wait_for(lambda: desktop.outer_rectangle(main[0]) == stored)):
+            print("  it is %s" % (desktop.outer_rectangle(main[0]),), flush=True)
+            return
         subprocess.run(["xdotool", "windowsize", "--sync", main[0], "600", "400"], check=True)
+        sized = desktop.geometry(main[0])
         subprocess.run(["xdotool", "windowmove", "--sync", main[0], "150", "120"], check=True)
         # The program sees the new frame before the close that follows: the window system
         # delivers both in order.
-        placed = wait_for_geometry(main[0], lambda g: g[2:] == (600, 400))
+        placed = wait_for_geometry(main[0],
+                                   lambda g: g[2:] == (600, 400) and g[:2] != sized[:2])
         if not check("first run takes the placement asked for", placed is not None):
             return
         first.close_window(main[0])

@@ -3,7 +3,6 @@
 the picture, with no scroll bar, and fitting again changes nothing; a picture larger than the
 screen gives a window inside the work area whose scroll bars reach the rest."""
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -38,12 +37,6 @@ def pattern_rows():
 def placement(window_id):
     """The window's outer rectangle on the screen and its own area's size."""
     return desktop.outer_rectangle(window_id, 5), desktop.client_rectangle(window_id)[2:]
-
-
-def work_area():
-    out = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True,
-                         text=True).stdout
-    return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
 
 
 def menu_height(window_id):
@@ -96,7 +89,7 @@ def fit_small(folder):
               % (want, placement(main)[1]), got)
         check("the client area shows exactly the picture, no scroll bar over it",
               wait_for(lambda: wrong_pixels(main, menu) == 0, 10))
-        area = work_area()
+        area = desktop.work_area()
         # Moving and sizing are two requests the window manager answers one by one.
         wait_for(lambda: (placement(main)[0] or ())[:2] == area[:2], 10)
         outer = placement(main)[0]
@@ -123,7 +116,7 @@ def fit_largest(folder):
         return
     try:
         key(main, "ctrl+g")
-        area = work_area()
+        area = desktop.work_area()
         inside = lambda r: (r[0] >= area[0] and r[1] >= area[1] and
                             r[0] + r[2] <= area[0] + area[2] and r[1] + r[3] <= area[1] + area[3])
         filled = lambda r: r[2] >= area[2] - 1 and r[3] >= area[3] - 1

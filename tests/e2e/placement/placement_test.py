@@ -10,22 +10,11 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
-from desktop import check, outer_rectangle, summary, wait_for, window_titled
+from desktop import (check, first_run_placement, outer_rectangle, px, summary, wait_for,
+                     window_titled, work_area)
 
 TAVO, DOCK = sys.argv[1], sys.argv[2]
-TWIPS = 15  # twips a pixel at 96 DPI
 TOP_PANEL, BOTTOM_PANEL = 32, 40
-
-
-def px(twips):
-    return int(twips / TWIPS + 0.5)
-
-
-def work_area():
-    """(x, y, width, height) of the first desktop's work area, as the window manager says."""
-    out = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True,
-                         text=True).stdout
-    return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4]) if "=" in out else None
 
 
 def start_dock(edge, thickness):
@@ -54,13 +43,6 @@ def stored_placement():
     with open(profile_path()) as f:
         values = dict(line.strip().split("=", 1) for line in f if "=" in line)
     return tuple(int(values[k]) for k in ("LEFT", "TOP", "WIDTH", "HEIGHT"))
-
-
-def first_run_placement(area):
-    """The first run's outer rectangle on the work area: 320 twips from its top and left,
-    as much short of its size, so it ends at the work area's right and bottom edges."""
-    x, y, width, height = (v * TWIPS for v in area)
-    return (px(x + 320), px(y + 320), px(width - 320), px(height - 320))
 
 
 def run(name, picture, tmp, profile, expected, look=None):
@@ -131,7 +113,7 @@ def main():
                 (40, 400, 600, bottom - 400))
             # Cut to one pixel along both directions, or stored that small: no frame and menu
             # bar fit, so the first run's placement is taken and stored again.
-            corner = (bottom - 1) * TWIPS, (width - 1) * TWIPS
+            corner = (bottom - 1) * desktop.TWIPS, (width - 1) * desktop.TWIPS
             run("stored one pixel inside the work area's corner", picture, tmp,
                 "TOP=%d\nLEFT=%d\nHEIGHT=600\nWIDTH=600\n" % corner, first)
             run("stored 15 twips high and wide", picture, tmp,

@@ -220,6 +220,27 @@ def client_rectangle(window_id):
                                           "Width", "Height"))
 
 
+def work_area():
+    """(x, y, width, height) of the first desktop's work area, as the window manager says."""
+    out = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True,
+                         text=True).stdout
+    return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4]) if "=" in out else None
+
+
+TWIPS = 15  # twips a pixel at 96 DPI
+
+
+def px(twips):
+    return int(twips / TWIPS + 0.5)
+
+
+def first_run_placement(area):
+    """The first run's outer rectangle on the work area: 320 twips from its top and left,
+    as much short of its size, so it ends at the work area's right and bottom edges."""
+    x, y, width, height = (v * TWIPS for v in area)
+    return (px(x + 320), px(y + 320), px(width - 320), px(height - 320))
+
+
 def outer_rectangle(window_id, timeout=DEADLINE):
     """The window's outer rectangle, frame included, once the window manager has framed it."""
     def framed():
