@@ -149,7 +149,7 @@ public:
     void apply() {
         QWidget& widget = *m_widget;
         const bool known = frameIsKnown(widget);
-        m_frame = known ? reportedFrame(widget) : guessedFrame(widget);
+        m_frame = known ? reportedFrame(widget) : expectedFrame(widget);
         const QRect target = pixelsOf(widget, asked());
         QSize client = widget.size();
         if (m_width) {

@@ -165,6 +165,12 @@ class SizeWatch:
 def print_page(cups, main, what):
     """Ctrl+P and Enter; the new document in the spool and the new page of cups-pdf."""
     documents, pages = len(cups.documents()), len(cups.pages_printed())
+    # Watched from where the program places the window: until the window manager has framed
+    # it, the program sizes it by a guess of the frame.
+    first = desktop.first_run_placement(desktop.work_area())
+    if not check("%s: the window stands where the program places it" % what,
+                 wait_for(lambda: desktop.outer_rectangle(main) == first)):
+        print("  it is %s" % (desktop.outer_rectangle(main),), flush=True)
     with SizeWatch(main) as watch:
         key(main, "ctrl+p")
         box = window_titled(lambda t: t == "BID印刷")
