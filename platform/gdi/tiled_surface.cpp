@@ -1,9 +1,12 @@
 #include "platform/gdi/tiled_surface.h"
 
+#include "platform/gdi/detail/bit_row.h"
 #include "platform/gdi/expand.h"
+#include "platform/gdi/fill_area.h"
 #include "platform/gdi/stroke_tiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tavo::gdi {
@@ -202,6 +205,43 @@ IntRect TiledSurface::floodFill(IntPoint start, std::uint32_t boundary, std::uin
     if (isNull()) {
         return {};
     }
+    if (m_whole) {
+        return fillWhole(start, boundary, fill);
+    }
+    boundary &= kColourMask;
+    fill &= kColourMask;
+    if (start.x < 0 || start.y < 0 || start.x >= m_width || start.y >= m_height) {
+        return {};
+    }
+    std::uint32_t first = 0;
+    read({start.x, start.y, 1, 1}, &first, 1);
+    if (first == boundary) {
+        return {};
+    }
+    // The area first, read from the tiles and the picture; then the pixels of every tile the
+    // fill changes are had before any is written, so that a lack of memory changes nothing.
+    FillArea area(m_width, m_height, m_tileSize,
+                  [this, boundary](std::int32_t column, std::int32_t row, std::int32_t y,
+                                   std::uint64_t* words) {
+                      differingBits({column, row}, y, boundary, words);
+                  });
+    area.cover(start);
+    std::vector<IntPoint> changing;
+    std::vector<std::uint64_t> differing(std::size_t(area.wordsPerRow()));
+    for (const IntPoint& t : area.coveredTiles()) {
+        if (fillChanges(area, t, fill, differing)) {
+            changing.push_back(t);
+        }
+    }
+    std::vector<ReadyTile> ready = readyTiles(changing);
+    takeReady(ready);
+    for (const IntPoint& t : changing) {
+        paintCovered(area, t, fill);
+    }
+    return area.bounds();
+}
+
+IntRect TiledSurface::fillWhole(IntPoint start, std::uint32_t boundary, std::uint32_t fill) {
     Surface& pixels = whole();
     TileWriteObserver* const observer = m_observer.observer;
     if (!observer) {
@@ -216,6 +256,119 @@ IntRect TiledSurface::floodFill(IntPoint start, std::uint32_t boundary, std::uin
                 observer->beforeWrite(column, row);
             }
         });
+}
+
+namespace {
+
+// 64 pixels of row y of the picture from x on, in the order of detail/bit_row.h; bytes past
+// the row's last pixel read as zero.
+std::uint64_t pictureBits(const MonoBitmap& picture, std::int32_t x, std::int32_t y) {
+    const std::uint8_t* row = picture.row(y);
+    const std::size_t bytes = (std::size_t(picture.width) + 7) / 8;
+    const std::size_t at = std::size_t(x) / 8;
+    const int shift = x % 8;
+    const auto byte = [&](std::size_t i) { return i < bytes ? std::uint64_t(row[i]) : 0; };
+    std::uint64_t word = 0;
+    if (at + 8 <= bytes) {
+        std::memcpy(&word, row + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) {
+            word = __builtin_bswap64(word);
+        }
+    } else {
+        for (std::size_t i = at; i < at + 8; ++i) {
+            word = word << 8 | byte(i);
+        }
+    }
+    return shift == 0 ? word : word << shift | byte(at + 8) >> (8 - shift);
+}
+
+} // namespace
+
+void TiledSurface::differingBits(IntPoint tile, std::int32_t y, std::uint32_t colour,
+                                 std::uint64_t* words) const {
+    const IntRect rect = tileRect(tile.x, tile.y);
+    const Surface* made = madeTile(tile.x, tile.y);
+    const bool backDiffers = m_back != colour;
+    const bool foreDiffers = m_fore != colour;
+    for (std::int32_t x = 0; x < rect.w; x += 64) {
+        const std::int32_t count = std::min(64, rect.w - x);
+        std::uint64_t word = 0;
+        if (made) {
+            const std::uint32_t* pixels = made->row(y) + x;
+            for (std::int32_t i = 0; i < count; ++i) {
+                word |= std::uint64_t(pixels[i] != colour) << (63 - i);
+            }
+        } else if (m_picture) {
+            const std::uint64_t fore = pictureBits(*m_picture, rect.x + x, rect.y + y);
+            word = (foreDiffers ? fore : 0) | (backDiffers ? ~fore : 0);
+        } else {
+            word = backDiffers ? ~std::uint64_t(0) : 0;
+        }
+        words[x / 64] = word & detail::leadingBits(count);
+    }
+}
+
+bool TiledSurface::fillChanges(const FillArea& area, IntPoint tile, std::uint32_t fill,
+                               std::vector<std::uint64_t>& differing) const {
+    const IntRect rect = tileRect(tile.x, tile.y);
+    for (std::int32_t y = 0; y < rect.h; ++y) {
+        differingBits(tile, y, fill, differing.data());
+        const std::uint64_t* covered = area.coveredRow(tile, y);
+        for (std::int32_t word = 0; word < area.wordsPerRow(); ++word) {
+            if ((covered[word] & differing[std::size_t(word)]) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TiledSurface::paintCovered(const FillArea& area, IntPoint tile, std::uint32_t fill) {
+    Surface& pixels = *m_tiles[tileIndex(tile)];
+    for (std::int32_t y = 0; y < pixels.height(); ++y) {
+        const std::uint64_t* covered = area.coveredRow(tile, y);
+        std::uint32_t* row = pixels.row(y);
+        for (std::int32_t x = 0;;) {
+            x = detail::findBit(covered, x, pixels.width(), true);
+            if (x >= pixels.width()) {
+                break;
+            }
+            const std::int32_t end = detail::findBit(covered, x + 1, pixels.width(), false);
+            std::fill(row + x, row + end, fill);
+            x = end + 1;
+        }
+    }
+}
+
+std::vector<TiledSurface::ReadyTile>
+TiledSurface::readyTiles(const std::vector<IntPoint>& tiles) const {
+    std::vector<ReadyTile> ready;
+    ready.reserve(tiles.size());
+    for (const IntPoint& t : tiles) {
+        const std::shared_ptr<Surface>& made = m_tiles[tileIndex(t)];
+        std::shared_ptr<Surface> pixels;
+        if (!made) {
+            const IntRect rect = tileRect(t.x, t.y);
+            pixels = std::make_shared<Surface>(rect.w, rect.h);
+            readUnmade(rect, pixels->row(0), std::size_t(rect.w));
+        } else if (made.use_count() > 1 || m_observer.observer) {
+            pixels = std::make_shared<Surface>(*made);
+        }
+        ready.push_back({t, std::move(pixels)});
+    }
+    return ready;
+}
+
+void TiledSurface::takeReady(std::vector<ReadyTile>& ready) {
+    for (ReadyTile& t : ready) {
+        if (m_observer.observer) {
+            m_observer.observer->beforeWrite(t.tile.x, t.tile.y);
+        }
+        std::shared_ptr<Surface>& made = m_tiles[tileIndex(t.tile)];
+        if (!made || made.use_count() > 1) {
+            made = std::move(t.pixels);
+        }
+    }
 }
 
 void TiledSurface::read(IntRect rect, std::uint32_t* out, std::size_t outStride) const {

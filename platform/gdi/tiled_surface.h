@@ -10,6 +10,8 @@
 
 namespace tavo::gdi {
 
+class FillArea;
+
 // Told by a TiledSurface before a drawing writes into a tile, so that the tile's pixels can be
 // kept as they were (copy on first write).
 class TileWriteObserver {
@@ -31,8 +33,9 @@ protected:
 // pixels and the touched rectangle of the same drawing on a whole Surface: the shapes' pixel
 // rules do not depend on where the surface starts, so each touched tile is drawn on with the
 // points moved to its own corner.
-// A flood fill may run anywhere, so it first makes the whole surface (see whole()). Memory
-// that cannot be had is std::bad_alloc before anything is drawn.
+// A flood fill first works out the area it covers, reading the tiles not made yet from the
+// picture, and then makes only the tiles in which it changes a pixel. Memory that cannot be
+// had is std::bad_alloc before anything is drawn.
 // A copy shares the pixels made so far with the original, and each of them makes its own copy
 // of a tile (or of the whole surface) when it next draws on it: a copy is a snapshot that
 // costs little while the surface goes on being drawn on.
@@ -71,8 +74,9 @@ public:
     std::int32_t tileColumns() const { return m_columns; }
     std::int32_t tileRows() const { return m_rows; }
     IntRect tileRect(std::int32_t column, std::int32_t row) const;
-    // Told before every drawing writes into a tile; null for none. It must outlive its use;
-    // a copy of the surface has none.
+    // Told before every drawing writes into a tile (a flood fill tells only of the tiles in
+    // which it changes a pixel); null for none. It must outlive its use; a copy of the surface
+    // has none.
     void setWriteObserver(TileWriteObserver* observer) { m_observer.observer = observer; }
     // The tile's pixels as they are now, apart from the surface (a tile shared with it is
     // copied when the surface next draws on it); null while the tile has none of its own (it
@@ -89,6 +93,9 @@ private:
     // The tile's pixels to draw on: made, or copied when a snapshot shares them.
     Surface& tile(std::int32_t column, std::int32_t row);
     const Surface* madeTile(std::int32_t column, std::int32_t row) const;
+    std::size_t tileIndex(IntPoint tile) const {
+        return std::size_t(tile.y) * std::size_t(m_columns) + std::size_t(tile.x);
+    }
     void readUnmade(IntRect rect, std::uint32_t* out, std::size_t outStride) const;
     // The tiles that the pixels of the shape may fall on.
     std::vector<IntPoint> shapeTiles(Shape shape, IntPoint a, IntPoint b) const;
@@ -98,6 +105,27 @@ private:
     // Draws on the whole surface, telling the observer first of the tiles that the drawing
     // may touch.
     template <typename Draw> IntRect onWhole(const std::vector<IntPoint>& tiles, Draw draw);
+    IntRect fillWhole(IntPoint start, std::uint32_t boundary, std::uint32_t fill);
+
+    // The bits of row y (inside the tile) of a tile whose pixels are not colour, in the order
+    // of detail/bit_row.h, as many words as the tile is wide.
+    void differingBits(IntPoint tile, std::int32_t y, std::uint32_t colour,
+                       std::uint64_t* words) const;
+    // Whether the fill changes a pixel of a tile that the area covers; differing is room for a
+    // row of bits.
+    bool fillChanges(const FillArea& area, IntPoint tile, std::uint32_t fill,
+                     std::vector<std::uint64_t>& differing) const;
+    void paintCovered(const FillArea& area, IntPoint tile, std::uint32_t fill);
+    // The pixels a write into a tile is to go to, had before anything is written so that a
+    // lack of memory leaves the surface and its observer as they were: the tile made from the
+    // picture, or a copy of a tile that something shares or the observer may come to share.
+    struct ReadyTile {
+        IntPoint tile;
+        std::shared_ptr<Surface> pixels;
+    };
+    std::vector<ReadyTile> readyTiles(const std::vector<IntPoint>& tiles) const;
+    // Tells the observer of each tile and gives the tile its ready pixels where it needs them.
+    void takeReady(std::vector<ReadyTile>& ready);
 
     std::shared_ptr<const MonoBitmap> m_picture;
     std::uint32_t m_back = 0;

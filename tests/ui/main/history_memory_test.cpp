@@ -1,5 +1,6 @@
 // The drawing history on the largest picture with the address space held short: a step keeps
-// the tiles it drew on, so taking a line back and doing it again asks for no memory at all.
+// the tiles it drew on, so taking a line or a flood fill back and doing it again asks for no
+// memory at all.
 #include "tests/ui/main/memory_fixture.h"
 #include "ui/main/work_surface.h"
 
@@ -42,6 +43,39 @@ TEST_F(MemoryTest, LinesAreTakenBackAndDoneAgainWithoutPictureSizedMemory) {
     EXPECT_EQ(onScreen(100, 40), 0u);
     EXPECT_EQ(onScreen(100, 100), 0u);
     EXPECT_EQ(window->document().history().undoSteps(), 2u);
+}
+
+// The fill works out its area from the picture and makes only the tiles it changes: a few MiB
+// for a small area, where the whole surface would be 4 GB.
+TEST_F(MemoryTest, AFloodFillOfASmallAreaIsTakenBackAndDoneAgainWithoutPictureSizedMemory) {
+    action("PAINT")->trigger();
+    action("MNUBOX")->trigger();
+    auto* surface = element<WorkSurface>("BUFFERPIC");
+    const auto onScreen = [&](int x, int y) {
+        return surface->grab(QRect(x, y, 1, 1)).toImage().pixel(0, 0) & 0xFFFFFFu;
+    };
+    drag({{20, 20}, {120, 90}});
+    action("MNUPNT")->trigger();
+    const auto key = [&](Qt::Key pressed) {
+        QTest::keyClick(window.get(), pressed, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const auto seen = answerNextMessage();
+    holdAddressSpaceShort(rlim_t(64) << 20);
+    doubleClick({70, 50});
+    QApplication::processEvents();
+    const QRgb filled = onScreen(70, 50);
+    key(Qt::Key_Z);
+    const QRgb undone = onScreen(70, 50);
+    key(Qt::Key_Y);
+    putLimitBack();
+    EXPECT_FALSE(seen->shown);
+    EXPECT_EQ(filled, 0u);
+    EXPECT_EQ(undone, 0xFFFFFFu);
+    EXPECT_EQ(onScreen(70, 50), 0u);
+    EXPECT_EQ(onScreen(121, 50), 0xFFFFFFu) << "the box bounds the fill";
+    EXPECT_EQ(window->document().history().undoSteps(), 2u);
+    EXPECT_EQ(window->document().drawnPixels()->tilesMade(), 1u);
 }
 
 } // namespace

@@ -57,19 +57,28 @@ TEST_F(MemoryTest, ALineAcrossTheWholePictureMakesOnlyTheTilesItCrosses) {
     EXPECT_EQ(pixel(1, 9998), 0xFFFFFFu) << "the rubber band is taken away";
 }
 
-TEST_F(MemoryTest, AFloodFillWithoutMemoryForTheWholeSurfaceSaysItAndFillsNothing) {
+// The background of the whole picture is 4 GB of tiles: the fill says it has no memory and
+// leaves the pixels, the tiles and the history as they were (the step undone stays to redo).
+TEST_F(MemoryTest, AFloodFillWithoutMemoryForItsTilesSaysItAndFillsNothing) {
     action("PAINT")->trigger();
+    action("MNULINE")->trigger();
+    drag({{0, 40}, {200, 40}});
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     action("MNUPNT")->trigger();
     auto* surface = element<WorkSurface>("BUFFERPIC");
+    PictureDocument& document = window->document();
+    const std::size_t tiles = document.drawnPixels()->tilesMade();
     const WindowState before = state();
     EXPECT_TRUE(refusedForWantOfMemory([&] {
         QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
                            surface->mapTo(window.get(), QPoint(1, 1)));
     }));
     EXPECT_EQ(state(), before);
-    // Read from the screen: the whole surface would be the 4 GB the fill could not have.
     EXPECT_EQ(surface->grab(QRect(1, 1, 1, 1)).toImage().pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu)
         << "nothing is filled";
+    EXPECT_EQ(document.drawnPixels()->tilesMade(), tiles);
+    EXPECT_EQ(document.history().undoSteps(), 0u);
+    EXPECT_EQ(document.history().redoSteps(), 1u);
 }
 
 TEST_F(MemoryTest, OpeningWithoutMemoryForTheNewPictureKeepsTheOneOnDisplay) {

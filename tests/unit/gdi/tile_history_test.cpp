@@ -59,7 +59,7 @@ IntPoint randomPoint(std::mt19937& random, std::int32_t w, std::int32_t h) {
 }
 
 // A drawing command as the tools give them: rubber bands, then the final shape; now and then
-// a flood fill, after which the surface is drawn on whole. Each writes into the surface.
+// a flood fill. Each writes into the surface.
 Command randomCommand(std::mt19937& random, const TiledSurface& surface, bool fills) {
     const std::int32_t w = surface.width();
     const std::int32_t h = surface.height();
@@ -114,7 +114,7 @@ TEST(TileHistory, UndoAndRedoGiveThePixelsOfReplayingTheCommandsLeft) {
         bool fills;
     };
     // Tiles with a narrow last column and row, of one pixel, larger than the picture; with
-    // flood fills the surface is soon drawn on whole.
+    // and without flood fills.
     const Case cases[] = {
         {50, 37, 7, false}, {41, 29, 8, true}, {9, 7, 1, false}, {16, 12, 64, true}};
     for (const Case& c : cases) {
@@ -283,8 +283,9 @@ TEST(TileHistory, UndoLeavesACopyOfTheSurfaceAlone) {
         MadeSurface made;
         TileHistory history;
         if (whole) {
-            run(history, made.surface, {FillDrawing{{1, 1}, kFore, 0x00123456u}});
+            made.surface.whole();
         }
+        run(history, made.surface, {FillDrawing{{1, 1}, kFore, 0x00123456u}});
         run(history, made.surface, dot(3, 3));
         run(history, made.surface, {ShapeDrawing{Shape::Line, {0, 9}, {39, 30}, kCopy}});
         const TiledSurface copy = made.surface;
@@ -301,6 +302,26 @@ TEST(TileHistory, UndoLeavesACopyOfTheSurfaceAlone) {
     }
 }
 
+// The address space held to what the process holds now and headroom more, as on a machine
+// out of memory, while it lives.
+class AddressSpaceHeldShort {
+public:
+    explicit AddressSpaceHeldShort(rlim_t headroom) {
+        EXPECT_EQ(::getrlimit(RLIMIT_AS, &m_before), 0);
+        std::ifstream statm("/proc/self/statm");
+        rlim_t pages = 0;
+        statm >> pages;
+        const rlimit limit{pages * rlim_t(::sysconf(_SC_PAGESIZE)) + headroom, m_before.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    }
+    ~AddressSpaceHeldShort() { ::setrlimit(RLIMIT_AS, &m_before); }
+    AddressSpaceHeldShort(const AddressSpaceHeldShort&) = delete;
+    AddressSpaceHeldShort& operator=(const AddressSpaceHeldShort&) = delete;
+
+private:
+    rlimit m_before{};
+};
+
 // With the address space held short, the copies of a flood fill's tiles cannot be had: the
 // step goes, with the steps before it, and the fill still happens.
 TEST(TileHistory, AStepWithoutMemoryForItsTilesIsDroppedAndStillDrawn) {
@@ -313,17 +334,11 @@ TEST(TileHistory, AStepWithoutMemoryForItsTilesIsDroppedAndStillDrawn) {
     TileHistory history;
     run(history, surface, dot(5, 5));
     ASSERT_EQ(history.undoSteps(), 1u);
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    // Room for the fill's own bookkeeping, not for 16 MiB of tile copies.
-    const rlimit limit{pages * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(4) << 20),
-                       before.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
-    run(history, surface, {FillDrawing{{100, 100}, kFore, 0x00123456u}});
-    ::setrlimit(RLIMIT_AS, &before);
+    {
+        // Room for the fill's own bookkeeping, not for 16 MiB of tile copies.
+        const AddressSpaceHeldShort limit(rlim_t(4) << 20);
+        run(history, surface, {FillDrawing{{100, 100}, kFore, 0x00123456u}});
+    }
     EXPECT_FALSE(history.canUndo());
     EXPECT_EQ(history.bytes(), 0u);
     std::uint32_t corner = 0;
@@ -331,6 +346,39 @@ TEST(TileHistory, AStepWithoutMemoryForItsTilesIsDroppedAndStillDrawn) {
     EXPECT_EQ(corner, 0x00123456u) << "the fill reached the far corner";
     run(history, surface, dot(9, 9));
     EXPECT_EQ(history.undoSteps(), 1u) << "later steps are kept again";
+}
+
+// On tiles, a fill first works out its area and then makes the tiles it changes: when they
+// cannot be had, it has written nothing, and the surface, its tiles and the history (a step to
+// undo, one to redo) are as they were.
+TEST(TileHistory, AFillWithoutMemoryForItsTilesChangesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+#endif
+    const auto picture = std::make_shared<const MonoBitmap>(MonoBitmap::blank(2048, 2048));
+    TiledSurface surface(picture, kBack, kFore, 256); // 64 tiles, 16 MiB made
+    TileHistory history;
+    run(history, surface, dot(5, 5));
+    run(history, surface, dot(300, 5));
+    history.undo(surface);
+    const auto before = pixelsOf(surface);
+    const std::size_t bytes = history.bytes();
+    history.openStep(surface);
+    {
+        // Room for the area's bits (16 KiB a tile), not for the tiles.
+        const AddressSpaceHeldShort limit(rlim_t(4) << 20);
+        EXPECT_THROW(surface.floodFill({100, 100}, kFore, 0x00123456u), std::bad_alloc);
+    }
+    history.closeStep();
+    EXPECT_EQ(pixelsOf(surface), before);
+    EXPECT_EQ(surface.tilesMade(), 1u);
+    EXPECT_EQ(history.undoSteps(), 1u);
+    EXPECT_EQ(history.redoSteps(), 1u);
+    EXPECT_EQ(history.bytes(), bytes);
+    history.redo(surface);
+    std::uint32_t redone = 0;
+    surface.read({300, 5, 1, 1}, &redone, 1);
+    EXPECT_EQ(redone, kCopy.colour);
 }
 
 } // namespace

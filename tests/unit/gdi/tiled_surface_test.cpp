@@ -58,7 +58,7 @@ TEST(TiledSurface, DrawingGivesThePixelsAndRectanglesOfTheWholeSurface) {
             }
         }
         EXPECT_EQ(pixelsOf(tiled), pixelsOf(whole));
-        // A flood fill works on the whole surface and goes on from there.
+        // A flood fill, and drawings after it.
         const IntPoint start{c.w / 2, c.h / 2};
         EXPECT_EQ(tiled.floodFill(start, kFore, 0x00ABCDEFu),
                   whole.floodFill(start, kFore, 0x00ABCDEFu));
@@ -144,13 +144,19 @@ TEST(TiledSurface, ACopyKeepsThePixelsOfItsMomentWhileBothAreDrawnOn) {
     auto picture = std::make_shared<const MonoBitmap>(testing::strokePicture(40, 30, 9));
     const Pen red{0x000000FFu};
     const Pen green{0x0000FF00u, PenStyle::Solid, RasterOp::XorPen};
-    for (const bool whole : {false, true}) {
-        SCOPED_TRACE(whole ? "after a flood fill" : "in tiles");
+    enum class Made { Tiles, Filled, Whole };
+    for (const Made made : {Made::Tiles, Made::Filled, Made::Whole}) {
+        SCOPED_TRACE(made == Made::Tiles    ? "in tiles"
+                     : made == Made::Filled ? "after a flood fill"
+                                            : "made whole");
         TiledSurface tiled(picture, kBack, kFore, 8);
         Surface reference = Surface::fromMono(*picture, kBack, kFore);
         tiled.drawShape(Shape::Line, {1, 1}, {20, 9}, red);
         drawShape(reference, Shape::Line, {1, 1}, {20, 9}, red);
-        if (whole) {
+        if (made == Made::Whole) {
+            tiled.whole();
+        }
+        if (made != Made::Tiles) {
             tiled.floodFill({30, 25}, kFore, 0x00ABCDEFu);
             reference.floodFill({30, 25}, kFore, 0x00ABCDEFu);
         }
