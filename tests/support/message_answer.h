@@ -21,22 +21,27 @@ struct SeenMessage {
 };
 
 // Answers the next modal message box with the button once it is open, noting what it showed.
-inline std::shared_ptr<SeenMessage>
+// It waits only for as long as the caller keeps what it returns: a box that never came is not
+// answered in a later test.
+[[nodiscard]] inline std::shared_ptr<SeenMessage>
 answerNextMessage(QMessageBox::StandardButton answer = QMessageBox::Ok) {
     auto seen = std::make_shared<SeenMessage>();
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, poll, answer] {
+    *poll = [watched = std::weak_ptr<SeenMessage>(seen), poll, answer] {
+        const std::shared_ptr<SeenMessage> waiting = watched.lock();
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
+        if (waiting && !box) {
             QTimer::singleShot(5, *poll);
             return;
         }
-        seen->shown = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = int(box->buttons().size());
-        box->button(answer)->click();
+        if (waiting) {
+            waiting->shown = true;
+            waiting->title = box->windowTitle();
+            waiting->text = box->text();
+            waiting->icon = box->icon();
+            waiting->buttons = int(box->buttons().size());
+            box->button(answer)->click();
+        }
         *poll = nullptr;
     };
     QTimer::singleShot(0, *poll);

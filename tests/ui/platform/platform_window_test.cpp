@@ -84,8 +84,9 @@ TEST(PlatformWindow, QuestionsAnswerOkOrCancel) {
     EXPECT_EQ(seen->text, QStringLiteral("A.BMP を保存します。"));
     EXPECT_EQ(seen->buttons, 2);
     EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
-    answerNextMessage(QMessageBox::Cancel);
+    seen = answerNextMessage(QMessageBox::Cancel);
     EXPECT_FALSE(window::askOkCancel(nullptr, QStringLiteral("x"), QStringLiteral("TAVO")));
+    EXPECT_TRUE(seen->shown);
 }
 
 // Whatever the locale the tests run under: Qt's own texts come out Japanese.
