@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 
@@ -20,17 +21,6 @@ constexpr qsizetype kEngineCopies = 2;
 // and their compressed copies: a few bytes a pixel, so it is a band of far fewer pixels.
 constexpr qsizetype kColourBandPixels = qsizetype(4) << 20;
 constexpr qsizetype kColourEngineBytesPerPixel = 12;
-
-// Whether memory of the given size can be had now; touched so that the request is made.
-bool memoryAvailable(qsizetype bytes) {
-    void* block = std::malloc(std::size_t(bytes));
-    if (!block) {
-        return false;
-    }
-    static_cast<volatile char*>(block)[0] = 0;
-    std::free(block);
-    return true;
-}
 
 // Qt's PDF engine keeps a one-bit image lossless (and one bit a pixel) only when its colour
 // table is black and white in this order; any other table it re-encodes as a colour JPEG.
@@ -60,7 +50,29 @@ void invertRows(QImage& band, int rows) {
     }
 }
 
+// Gives up a page that has begun without sending any of it. Qt's PDF and CUPS engines cannot
+// abort (they send the job when the page ends, also when their end is left by an exception),
+// so the engine is stopped unended and the painter then ends without calling it again. What
+// the engine had written stays in its spool file.
+void abandonPage(QPrinter& printer, QPainter& page) {
+    printer.abort();
+    if (QPaintEngine* engine = page.paintEngine()) {
+        engine->setActive(false);
+    }
+    page.end();
+}
+
 } // namespace
+
+bool systemHasMemory(std::size_t bytes) {
+    void* block = std::malloc(bytes);
+    if (!block) {
+        return false;
+    }
+    static_cast<volatile char*>(block)[0] = 0;
+    std::free(block);
+    return true;
+}
 
 QRectF pageTarget(QSize element, int resolution, QSizeF printable) {
     if (element.isEmpty() || printable.isEmpty() || resolution <= 0) {
@@ -72,7 +84,7 @@ QRectF pageTarget(QSize element, int resolution, QSizeF printable) {
     return {0.0, 0.0, element.width() * scale, element.height() * scale};
 }
 
-PrintResult printMono(QPrinter& printer, const MonoElement& element) {
+PrintResult printMono(QPrinter& printer, const MonoElement& element, const MemoryProbe& hasMemory) {
     const QRectF target = pageTarget({element.width, element.height}, printer.resolution(),
                                      printer.pageRect(QPrinter::DevicePixel).size());
     const QRgb back = element.back | 0xFF000000u;
@@ -86,12 +98,16 @@ PrintResult printMono(QPrinter& printer, const MonoElement& element) {
                                                       : kColourBandPixels / element.width,
                                         1, element.height));
     QImage band;
-    qsizetype engineBytes = 0;
+    std::size_t engineBytes = 0;
     if (bandRows > 0) {
+        engineBytes =
+            std::size_t(blackAndWhite ? kEngineCopies * stride * bandRows
+                                      : kColourEngineBytesPerPixel * element.width * bandRows);
+        if (!hasMemory(std::size_t(stride * bandRows))) {
+            return PrintResult::NoMemory;
+        }
         band = QImage(element.width, bandRows, QImage::Format_Mono);
-        engineBytes = blackAndWhite ? kEngineCopies * band.sizeInBytes()
-                                    : kColourEngineBytesPerPixel * element.width * bandRows;
-        if (band.isNull() || !memoryAvailable(engineBytes)) {
+        if (band.isNull() || !hasMemory(engineBytes)) {
             return PrintResult::NoMemory;
         }
         band.setColorTable(blackAndWhite ? blackAndWhiteTable() : foregroundOverClear(fore));
@@ -100,29 +116,33 @@ PrintResult printMono(QPrinter& printer, const MonoElement& element) {
     // foreground is inverted.
     const bool invert = blackAndWhite && fore != qRgb(255, 255, 255);
     QPainter page;
-    if (!page.begin(&printer)) {
-        return PrintResult::Failed;
-    }
-    page.setRenderHint(QPainter::LosslessImageRendering);
-    if (!blackAndWhite && bandRows > 0) {
-        page.fillRect(target, QColor(back));
-    }
-    const double scale = target.width() / std::max(1, element.width);
-    for (int top = 0; top < element.height && bandRows > 0; top += bandRows) {
-        const int rows = std::min(bandRows, element.height - top);
-        if (!memoryAvailable(engineBytes)) {
-            printer.abort(); // no part of a page goes to the printer
-            page.end();
-            return PrintResult::NoMemory;
+    try {
+        if (!page.begin(&printer)) {
+            return PrintResult::Failed;
         }
-        element.rows(top, rows, band.bits(), std::size_t(band.bytesPerLine()));
-        if (invert) {
-            invertRows(band, rows);
+        page.setRenderHint(QPainter::LosslessImageRendering);
+        if (!blackAndWhite && bandRows > 0) {
+            page.fillRect(target, QColor(back));
         }
-        const QRectF where(target.left(), target.top() + top * scale, target.width(), rows * scale);
-        page.drawImage(where, band, QRectF(0, 0, element.width, rows));
+        const double scale = target.width() / std::max(1, element.width);
+        for (int top = 0; top < element.height && bandRows > 0; top += bandRows) {
+            const int rows = std::min(bandRows, element.height - top);
+            if (!hasMemory(engineBytes)) {
+                throw std::bad_alloc();
+            }
+            element.rows(top, rows, band.bits(), std::size_t(band.bytesPerLine()));
+            if (invert) {
+                invertRows(band, rows);
+            }
+            const QRectF where(target.left(), target.top() + top * scale, target.width(),
+                               rows * scale);
+            page.drawImage(where, band, QRectF(0, 0, element.width, rows));
+        }
+        return page.end() ? PrintResult::Printed : PrintResult::Failed;
+    } catch (const std::bad_alloc&) {
+        abandonPage(printer, page);
+        return PrintResult::NoMemory;
     }
-    return page.end() ? PrintResult::Printed : PrintResult::Failed;
 }
 
 } // namespace tavo::print

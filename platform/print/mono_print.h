@@ -34,6 +34,12 @@ QRectF pageTarget(QSize element, int resolution, QSizeF printable);
 
 enum class PrintResult { Printed, Failed, NoMemory };
 
+// Whether memory of the given size can be had now.
+using MemoryProbe = std::function<bool(std::size_t bytes)>;
+
+// Asks the system: the memory is taken, touched and given back.
+bool systemHasMemory(std::size_t bytes);
+
 // Prints the element as one page: as one-bit images of exactly its pixels, placed and scaled
 // by the page's transformation, so nothing is resampled here and the PDF or PostScript that
 // leaves for the printer holds them losslessly. A picture whose bits exceed a band (32 MiB)
@@ -42,8 +48,11 @@ enum class PrintResult { Printed, Failed, NoMemory };
 // goes in its own two colours: its rectangle filled with the background, the foreground over
 // it through each band's bits as a one-bit mask, in bands of fewer rows since the engine
 // expands them to 32 bits a pixel.
-// NoMemory, before anything is drawn, when the memory for a band and the printer's copies of
-// it cannot be had; Failed when the printer could not be started or the page not finished.
-PrintResult printMono(QPrinter& printer, const MonoElement& element);
+// The band and the printer's copies of it are asked of hasMemory before the page begins, and
+// the copies again before each band. NoMemory when they cannot be had, or when anything in the
+// print, Qt's engine included, runs out of memory: no part of the page goes to the printer.
+// Failed when the printer could not be started or the page not finished.
+PrintResult printMono(QPrinter& printer, const MonoElement& element,
+                      const MemoryProbe& hasMemory = systemHasMemory);
 
 } // namespace tavo::print

@@ -127,6 +127,9 @@ public:
     // Where printing goes: the system's default printer unless a source is set (tests print
     // to a file); a source that gives no printer means there is none.
     void setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source);
+    // What printing asks whether its band's memory can be had: the system unless set (tests
+    // make it say no).
+    void setPrintMemory(print::MemoryProbe hasMemory) { m_printMemory = std::move(hasMemory); }
     // The retained image of TMPPIC after the selection was taken: the selected rectangle.
     const gdi::Surface& selectionImage() const { return m_document.selection(); }
     // The loaded picture, the work pixels and the selection the commands work on.
@@ -233,6 +236,7 @@ private:
     std::string m_rememberedFileName; // BidFileName as the save command found it
     std::string m_folderPlace;        // the file the last folder key opened or tried
     std::function<std::unique_ptr<QPrinter>()> m_printerSource;
+    print::MemoryProbe m_printMemory = print::systemHasMemory;
 };
 
 } // namespace tavo

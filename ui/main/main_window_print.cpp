@@ -62,7 +62,7 @@ void MainWindow::printCommand() {
                             window::MessageIcon::Exclamation);
         return;
     }
-    switch (print::printMono(*printer, shownElement())) {
+    switch (print::printMono(*printer, shownElement(), m_printMemory)) {
     case print::PrintResult::Printed:
         break;
     case print::PrintResult::NoMemory:

@@ -109,30 +109,24 @@ TEST_F(MemoryTest, ZoomsShowOnlyThePartOnScreenAndNeedNoPictureSizedMemory) {
 }
 
 // The printer gets the picture a band at a time: with the address space held short it still
-// prints, and the window and the temporary picture stay as they were.
+// prints, and the window and the temporary picture stay as they were. (Whether a small band
+// still fits under a tighter limit depends on what the heap already holds; the refusal is
+// tested through the print's memory probe.)
 TEST_F(MemoryTest, PrintingTheLargestPictureNeedsNoPictureSizedMemory) {
     const WindowState before = state();
     const std::string temporary = window->values().tempPath();
     const auto shown = element<MonoPictureWidget>("Image1")->picture();
-    const struct {
-        rlim_t headroom;
-        print::PrintResult want;
-    } cases[] = {{kHeadroomBytes, print::PrintResult::Printed},
-                 {rlim_t(256) << 10, print::PrintResult::NoMemory}};
-    for (const auto& c : cases) {
-        const std::string pdf = dir.file(std::to_string(c.headroom) + ".pdf");
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        holdAddressSpaceShort(c.headroom);
-        const print::PrintResult result =
-            print::printMono(printer, printing::pictureElement(shown));
-        putLimitBack();
-        EXPECT_EQ(result, c.want) << c.headroom;
-        EXPECT_EQ(std::filesystem::exists(pdf), c.want == print::PrintResult::Printed);
-        EXPECT_EQ(state(), before);
-        EXPECT_EQ(std::filesystem::file_size(temporary), 54 + 8 + std::uintmax_t(12500) * 9999);
-    }
+    const std::string pdf = dir.file("LARGEST.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    holdAddressSpaceShort();
+    const print::PrintResult result = print::printMono(printer, printing::pictureElement(shown));
+    putLimitBack();
+    EXPECT_EQ(result, print::PrintResult::Printed);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(std::filesystem::file_size(temporary), 54 + 8 + std::uintmax_t(12500) * 9999);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/texts.h"
 #include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
 #include "tests/ui/output/output_fixture.h"
@@ -237,6 +238,42 @@ TEST_F(OutputCommandsTest, PrintWithoutAnyPrinterSaysSoAndChangesNothing) {
     EXPECT_EQ(told.text, QStringLiteral("プリンタがありません"));
     EXPECT_EQ(told.icon, QMessageBox::Warning);
     EXPECT_EQ(window->size(), before);
+}
+
+// The band's memory is asked for before the page begins: when it cannot be had the command
+// says so and no print job is started (a printer to a file never opens the file).
+TEST_F(OutputCommandsTest, PrintWithoutMemoryForItsBandSaysSoAndPrintsNothing) {
+    const auto pdf = [this](int number) { return dir.file(std::to_string(number) + ".pdf"); };
+    int printers = 0;
+    window->setPrinterSource([&pdf, &printers] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf(++printers)));
+        return printer;
+    });
+    const auto loaded = element<MonoPictureWidget>("Image1")->picture();
+    const auto temporary = readBytes(values().tempPath());
+    const QSize size = window->size();
+    for (const int refused : {1, 2}) { // the band, then the printer's copies of it
+        SCOPED_TRACE(refused);
+        int asked = 0;
+        window->setPrintMemory([&asked, refused](std::size_t) { return ++asked != refused; });
+        Message told;
+        ASSERT_TRUE(
+            run("BIDPRT", {answer(nullptr, QMessageBox::Ok), answer(&told, QMessageBox::Ok)}));
+        EXPECT_EQ(asked, refused);
+        EXPECT_EQ(told.text, QString::fromUtf8(texts::OutOfMemory));
+        EXPECT_EQ(told.title, QStringLiteral("TAVO"));
+        EXPECT_EQ(told.icon, QMessageBox::Warning);
+        EXPECT_FALSE(std::filesystem::exists(pdf(refused)));
+    }
+    EXPECT_EQ(element<MonoPictureWidget>("Image1")->picture(), loaded);
+    EXPECT_EQ(readBytes(values().tempPath()), temporary);
+    EXPECT_EQ(window->size(), size);
+    EXPECT_TRUE(shown("Image1"));
+    window->setPrintMemory(print::systemHasMemory);
+    ASSERT_TRUE(run("BIDPRT", {answer(nullptr, QMessageBox::Ok)}));
+    EXPECT_EQ(pdfImages(QString::fromStdString(pdf(3))).size(), 1u) << "the next print goes out";
 }
 
 // Offscreen windows have no frame: the allowance is the menu bar alone. The frames of a window

@@ -2,9 +2,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/output/pdf_pages.h"
 
+#include <QPaintEngine>
+#include <QPrintEngine>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <new>
 
 namespace tavo::test {
 namespace {
@@ -191,6 +196,128 @@ TEST_F(PrintMonoTest, AColouredPictureGoesAsSmallerBandsOfWholeRows) {
     EXPECT_EQ(listed[0].width, width);
     EXPECT_EQ(listed[2].width, width);
     EXPECT_EQ(listed[1].height + listed[3].height, height);
+}
+
+// Where the print engine runs out of memory.
+enum class RunsOut { Never, Drawing, Ending };
+
+// A print engine that draws nothing and runs out of memory where it is told to, as Qt's PDF
+// engine may, and notes whether the page ran through its end: where Qt's PDF and CUPS engines
+// send the job. Like them it cannot abort.
+class ScriptedEngine final : public QPaintEngine, public QPrintEngine {
+public:
+    explicit ScriptedEngine(RunsOut where) : QPaintEngine(AllFeatures), m_where(where) {}
+    int images = 0;
+    bool sent = false;
+
+    bool begin(QPaintDevice*) override {
+        m_state = QPrinter::Active;
+        return true;
+    }
+    bool end() override {
+        if (m_where == RunsOut::Ending) {
+            throw std::bad_alloc();
+        }
+        sent = true;
+        m_state = QPrinter::Idle;
+        return true;
+    }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+        if (m_where == RunsOut::Drawing) {
+            throw std::bad_alloc();
+        }
+        ++images;
+    }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return User; }
+
+    void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+    QVariant property(PrintEnginePropertyKey key) const override {
+        switch (key) {
+        case PPK_Resolution:
+            return kDpi;
+        case PPK_QPageLayout:
+            return QVariant::fromValue(layout());
+        case PPK_PageRect:
+            return layout().paintRectPixels(kDpi);
+        case PPK_PaperRect:
+            return layout().fullRectPixels(kDpi);
+        default:
+            return {};
+        }
+    }
+    bool newPage() override { return true; }
+    bool abort() override { return false; }
+    int metric(QPaintDevice::PaintDeviceMetric which) const override {
+        switch (which) {
+        case QPaintDevice::PdmWidth:
+            return layout().paintRectPixels(kDpi).width();
+        case QPaintDevice::PdmHeight:
+            return layout().paintRectPixels(kDpi).height();
+        case QPaintDevice::PdmWidthMM:
+            return int(layout().paintRect(QPageLayout::Millimeter).width());
+        case QPaintDevice::PdmHeightMM:
+            return int(layout().paintRect(QPageLayout::Millimeter).height());
+        case QPaintDevice::PdmNumColors:
+            return INT_MAX;
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default: // the resolutions
+            return kDpi;
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return m_state; }
+
+private:
+    static constexpr int kDpi = 96;
+    static QPageLayout layout() {
+        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+    }
+    RunsOut m_where;
+    QPrinter::PrinterState m_state = QPrinter::Idle;
+};
+
+class ScriptedPrinter : public QPrinter {
+public:
+    explicit ScriptedPrinter(ScriptedEngine& engine) { setEngines(&engine, &engine); }
+};
+
+// Memory that runs out once the page has begun, in the band's probe or inside the engine (in
+// a drawing or in the end of the page): nothing escapes, and the page never reaches the end
+// that would send it.
+TEST(PrintMonoFailure, MemoryThatRunsOutAfterThePageBeganSendsNoPartOfIt) {
+    const struct {
+        const char* what;
+        int refusedAsk; // the memory probe's ask that says no (0: none)
+        RunsOut engine;
+        print::PrintResult want;
+        int images;
+    } cases[] = {
+        {"enough memory", 0, RunsOut::Never, print::PrintResult::Printed, 1},
+        {"the first band's probe", 3, RunsOut::Never, print::PrintResult::NoMemory, 0},
+        {"the engine's drawing", 0, RunsOut::Drawing, print::PrintResult::NoMemory, 0},
+        {"the engine's end of the page", 0, RunsOut::Ending, print::PrintResult::NoMemory, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedEngine engine(c.engine);
+        int asked = 0;
+        {
+            ScriptedPrinter printer(engine);
+            const print::PrintResult result =
+                print::printMono(printer, patternElement(64, 40, 0xFFFFFFFF, 0xFF000000),
+                                 [&asked, &c](std::size_t) { return ++asked != c.refusedAsk; });
+            EXPECT_EQ(result, c.want);
+        }
+        EXPECT_EQ(engine.images, c.images);
+        EXPECT_EQ(engine.sent, c.want == print::PrintResult::Printed);
+        EXPECT_GE(asked, 3) << "the band, the engine's copies, and again before the band";
+    }
 }
 
 } // namespace
