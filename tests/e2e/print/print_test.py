@@ -255,9 +255,12 @@ def largest_under_a_memory_limit(cups, tmp):
             outcome = wait_for(lambda: ("sent" if cups.documents()[documents:] else
                                         "refused" if window_titled(lambda t: t == "TAVO", 0)
                                         else None), 120)
+        # The message comes once the print has given up: a job would be in the spool by now.
+        sent_anyway = outcome == "refused" and cups.documents()[documents:]
         cups.run("cancel", "-a")  # the printer need not render a page of 10^9 pixels
         check("largest: the print is sent or refused for want of memory (%s)" % outcome,
               outcome is not None)
+        check("largest: a refused print sends no part of the page", not sent_anyway)
         check("largest: TAVO goes on", prog.running())
         check("largest: the window's outer size never changed (saw %s)" % sorted(watch.sizes),
               len(watch.sizes) == 1)
