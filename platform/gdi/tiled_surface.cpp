@@ -229,7 +229,8 @@ IntRect TiledSurface::floodFill(IntPoint start, std::uint32_t boundary, std::uin
     std::vector<IntPoint> changing;
     std::vector<std::uint64_t> differing(std::size_t(area.wordsPerRow()));
     for (const IntPoint& t : area.coveredTiles()) {
-        if (fillChanges(area, t, fill, differing)) {
+        // Covered pixels are not the boundary colour: filled with it, every one changes.
+        if (fill == boundary || fillChanges(area, t, fill, differing)) {
             changing.push_back(t);
         }
     }
