@@ -1,8 +1,10 @@
 // The drawing primitives against the rules of surface.h: every changed pixel lies inside the
 // returned rectangle, shapes drawn twice with an inverting operation give back every pixel,
-// and the flood fill paints exactly what a plain breadth-first fill paints.
+// and the flood fill paints exactly what a plain breadth-first fill paints; the same drawings
+// on a surface made a tile at a time give the pixels and rectangles of a whole surface.
 #include "fuzz/fuzz_input.h"
 #include "platform/gdi/surface.h"
+#include "platform/gdi/tiled_surface.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -90,6 +92,29 @@ IntRect draw(Surface& s, Step step, IntPoint a, IntPoint b, IntPoint c, const gd
     return {};
 }
 
+IntRect drawTiled(gdi::TiledSurface& s, Step step, IntPoint a, IntPoint b, IntPoint c,
+                  const gdi::Pen& pen, std::uint32_t boundary, std::uint32_t fill) {
+    switch (step) {
+    case Step::Line:
+        return s.drawShape(gdi::Shape::Line, a, b, pen);
+    case Step::Box:
+        return s.drawShape(gdi::Shape::Box, a, b, pen);
+    case Step::FilledBox:
+        return s.drawShape(gdi::Shape::FilledBox, a, b, pen);
+    case Step::ReplaceFilledBox:
+        return s.replaceFilledBox(a, b, c, pen);
+    case Step::Fill:
+        break;
+    }
+    return s.floodFill(a, boundary, fill);
+}
+
+std::vector<std::uint32_t> pixelsOf(const gdi::TiledSurface& s) {
+    std::vector<std::uint32_t> pixels(std::size_t(s.width()) * std::size_t(s.height()));
+    s.read({0, 0, s.width(), s.height()}, pixels.data(), std::size_t(s.width()));
+    return pixels;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -104,6 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             surface.setPixel(x, y, colour());
         }
     }
+    // The picture of the pixels that are not white, on tiles of 1 to 9 pixels, and the same
+    // picture as a whole surface.
+    gdi::MonoBitmap mono = gdi::MonoBitmap::blank(width, height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            mono.setPixel(x, y, surface.pixel(x, y) != colours[0]);
+        }
+    }
+    const auto picture = std::make_shared<const gdi::MonoBitmap>(std::move(mono));
+    gdi::TiledSurface tiled(picture, colours[0], colours[1], std::int32_t(1 + colours[2] % 9));
+    Surface whole = Surface::fromMono(*picture, colours[0], colours[1]);
     const auto point = [&] {
         return IntPoint{in.ConsumeIntegralInRange<std::int32_t>(-8, width + 8),
                         in.ConsumeIntegralInRange<std::int32_t>(-8, height + 8)};
@@ -119,8 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t fill = colour();
         const IntPoint a = point(), b = point(), c = point();
         const std::vector<std::uint32_t> before = pixelsOf(surface);
+        const std::uint32_t boundary = step == Step::Fill ? colour() : 0;
+        const IntRect onWhole = step == Step::Fill ? whole.floodFill(a, boundary, fill)
+                                                   : draw(whole, step, a, b, c, pen);
+        fuzz::require(drawTiled(tiled, step, a, b, c, pen, boundary, fill) == onWhole,
+                      "a drawing on tiles touches the rectangle it touches on a whole surface");
+        fuzz::require(pixelsOf(tiled) == pixelsOf(whole),
+                      "a drawing on tiles paints the pixels it paints on a whole surface");
         if (step == Step::Fill) {
-            const std::uint32_t boundary = colour();
             const auto want = plainFill(surface, a, boundary, fill);
             requireChangesInside(before, surface, surface.floodFill(a, boundary, fill));
             fuzz::require(pixelsOf(surface) == want, "the flood fill paints a plain fill's pixels");
