@@ -1,6 +1,7 @@
 #include "platform/gdi/fill_area.h"
 
 #include "platform/gdi/detail/bit_row.h"
+#include "platform/gdi/detail/scan_line_walk.h"
 
 #include <algorithm>
 
@@ -74,61 +75,12 @@ void FillArea::coverRun(std::int32_t y, std::int32_t x1, std::int32_t x2) {
         bits.anyCovered = true;
         x = last + 1;
     }
-    if (m_bounds.empty()) {
-        m_bounds = {x1, y, x2 - x1 + 1, 1};
-        return;
-    }
-    const std::int32_t left = std::min(m_bounds.x, x1);
-    const std::int32_t top = std::min(m_bounds.y, y);
-    const std::int32_t right = std::max(m_bounds.x + m_bounds.w - 1, x2);
-    const std::int32_t bottom = std::max(m_bounds.y + m_bounds.h - 1, y);
-    m_bounds = {left, top, right - left + 1, bottom - top + 1};
-}
-
-void FillArea::push(std::int32_t y, std::int32_t x1, std::int32_t x2, std::int32_t dy) {
-    if (y >= 0 && y < m_height && x1 <= x2) {
-        m_stack.push_back({y, x1, x2, dy});
-    }
 }
 
 void FillArea::cover(IntPoint start) {
-    const std::int32_t left = findClosedLeft(start.y, start.x - 1, 0) + 1;
-    const std::int32_t right = find(start.y, start.x + 1, m_width, false) - 1;
-    coverRun(start.y, left, right);
-    push(start.y - 1, left, right, -1);
-    push(start.y + 1, left, right, 1);
-    while (!m_stack.empty()) {
-        const Segment s = m_stack.back();
-        m_stack.pop_back();
-        scan(s);
-    }
-}
-
-// Covers every open run of row s.y that touches [s.x1, s.x2], and queues the rows next to
-// each run: always the row further on, and the row it came from where the run reaches past
-// the run it came from.
-void FillArea::scan(const Segment& s) {
-    for (std::int32_t x = s.x1;;) {
-        x = find(s.y, x, s.x2 + 1, true);
-        if (x > s.x2) {
-            return;
-        }
-        const std::int32_t left = x == s.x1 ? findClosedLeft(s.y, x - 1, 0) + 1 : x;
-        const std::int32_t right = find(s.y, x + 1, m_width, false) - 1;
-        coverRun(s.y, left, right);
-        push(s.y + s.dy, left, right, s.dy);
-        if (left < s.x1) {
-            push(s.y - s.dy, left, s.x1 - 1, -s.dy);
-        }
-        if (right > s.x2) {
-            push(s.y - s.dy, s.x2 + 1, right, -s.dy);
-        }
-        x = right + 2;
-    }
-}
-
-IntRect FillArea::bounds() const {
-    return m_bounds;
+    detail::ScanLineWalk walk(*this, m_width, m_height);
+    walk.run(start);
+    m_bounds = walk.bounds();
 }
 
 std::vector<IntPoint> FillArea::coveredTiles() const {

@@ -9,11 +9,15 @@
 
 namespace tavo::gdi {
 
+namespace detail {
+template <typename Area> class ScanLineWalk;
+} // namespace detail
+
 // The area a flood fill covers on a surface cut into square tiles, worked out before anything
 // is painted: the 4-connected area of fillable pixels around a start, walked by scan lines as
-// Surface::floodFill walks it. It keeps two bits a pixel (fillable and not yet covered;
-// covered) only for the tiles it looks at, each made when the walk first reads it, so a small
-// area on a large surface needs little more than its own tiles' bits.
+// Surface::floodFill walks it (detail/scan_line_walk.h). It keeps two bits a pixel (fillable
+// and not yet covered; covered) only for the tiles it looks at, each made when the walk first
+// reads it, so a small area on a large surface needs little more than its own tiles' bits.
 class FillArea {
 public:
     // Writes the bits of the pixels of row y (inside the tile) of the tile at column, row that
@@ -28,7 +32,7 @@ public:
     void cover(IntPoint start);
 
     // The rectangle of the pixels covered.
-    IntRect bounds() const;
+    IntRect bounds() const { return m_bounds; }
     // The tiles holding a covered pixel, by row and then column.
     std::vector<IntPoint> coveredTiles() const;
     // The covered bits of row y (inside the tile) of a tile coveredTiles gives.
@@ -37,14 +41,8 @@ public:
     std::int32_t wordsPerRow() const { return m_wordsPerRow; }
 
 private:
-    // A run of row y to look at between x1 and x2; the row y - dy next to it was covered
-    // over that run.
-    struct Segment {
-        std::int32_t y;
-        std::int32_t x1;
-        std::int32_t x2;
-        std::int32_t dy;
-    };
+    template <typename> friend class detail::ScanLineWalk;
+
     struct TileBits {
         std::vector<std::uint64_t> open; // fillable and not yet covered
         std::vector<std::uint64_t> covered;
@@ -52,13 +50,10 @@ private:
     };
 
     TileBits& bitsOf(std::int32_t column, std::int32_t row);
-    // The first x in [x, end) of row y that is open (wanted) or not, or end.
+    // The walk's view of the pixels (see detail/scan_line_walk.h).
     std::int32_t find(std::int32_t y, std::int32_t x, std::int32_t end, bool wanted);
-    // The last x in [begin, x] of row y that is not open, or begin - 1.
     std::int32_t findClosedLeft(std::int32_t y, std::int32_t x, std::int32_t begin);
     void coverRun(std::int32_t y, std::int32_t x1, std::int32_t x2);
-    void push(std::int32_t y, std::int32_t x1, std::int32_t x2, std::int32_t dy);
-    void scan(const Segment& s);
 
     std::int32_t m_width;
     std::int32_t m_height;
@@ -67,7 +62,6 @@ private:
     std::int32_t m_wordsPerRow;
     FillableRow m_fillable;
     std::vector<std::unique_ptr<TileBits>> m_tiles; // by row and then column; null: not read
-    std::vector<Segment> m_stack;
     IntRect m_bounds;
 };
 
