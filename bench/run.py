@@ -519,16 +519,20 @@ def drawn_outputs(bench):
 
 def drawing_history(bench):
     """Ctrl+Z after a line on the largest picture in edit mode (across it, a row of tiles off
-    the screen; of 1000 pixels, in view), until the tiles put back are painted; the memory the
-    undo takes; and Space to the next A4 300 dpi page of the folder until it is painted,
+    the screen; of 1000 pixels, in view) and after a flood fill in a box in view, until the
+    tiles put back are painted; the fill itself; the memory the undo and the fill take; and
+    Space to the next A4 300 dpi page of the folder until it is painted,
     against the first start-up on that page. On the X server."""
     program = bench.program("bench", "drawing", "history_bench")
     probe = Probe(program, bench.pictures, bench.x().env, "--measure")
     try:
         for command, operation in (("undo-across", "undo of a line across"),
-                                   ("undo-short", "undo of a 1000-pixel line")):
+                                   ("undo-short", "undo of a 1000-pixel line"),
+                                   ("undo-fill", "undo of a fill in a box")):
             ours, = alternate([probe.measure(command)], bench.runs)
             bench.row(operation, "largest", ours, "", None, GOALS["undo"])
+        ours, = alternate([probe.measure("fill-box")], bench.runs)
+        bench.row("flood fill in a 600 x 500 box", "largest", ours, "", None, NONE)
         space, start = alternate([probe.measure("space"),
                                   on_screen(bench, bench.program("app", "tavo"),
                                             bench.picture("page300"))], bench.runs)
@@ -538,12 +542,17 @@ def drawing_history(bench):
         probe.close()
     done = subprocess.run([program, "--pages=" + bench.pictures, "--memory"],
                           capture_output=True, text=True, env=bench.x().env)
-    for line, operation in (("across", "undo of a line across: memory"),
-                            ("short", "undo of a 1000-pixel line: memory")):
-        found = re.search(r"^%s: .*drawn ([\d.]+) .*undone ([\d.]+)$" % line, done.stdout, re.M)
+    # What the undo takes beyond the drawing, and what the fill takes beyond the box.
+    for line, operation, taken in (
+            ("across", "undo of a line across: memory", lambda b, d, u: u - d),
+            ("short", "undo of a 1000-pixel line: memory", lambda b, d, u: u - d),
+            ("fill in a box", "undo of a fill in a box: memory", lambda b, d, u: u - d),
+            ("fill in a box", "flood fill in a box: memory", lambda b, d, u: d - b)):
+        found = re.search(r"^%s: before ([\d.]+), drawn ([\d.]+) .*undone ([\d.]+)$" % line,
+                          done.stdout, re.M)
         if found:
-            taken = float(found.group(2)) - float(found.group(1))
-            bench.row(operation, "largest", Figures("MiB", [taken]), "", None,
+            figures = [float(v) for v in found.groups()]
+            bench.row(operation, "largest", Figures("MiB", [taken(*figures)]), "", None,
                       GOALS["undo memory"], runs=1)
         else:
             bench.slot(operation, "largest", GOALS["undo memory"], "history_bench --memory failed")

@@ -1,11 +1,15 @@
 // The drawing history and the folder keys, measured one command a line: the process reads a
 // command from standard input and answers with its milliseconds.
-//   history_bench --pages=DIR --measure   commands: undo-across, undo-short, space
-//   history_bench --pages=DIR --memory    the resident memory around an undo of each line
+//   history_bench --pages=DIR --measure   commands: undo-across, undo-short, fill-box,
+//                                          undo-fill, space
+//   history_bench --pages=DIR --memory    the resident memory around an undo of each line and
+//                                          of a fill in a box
 // undo-across draws a line across the largest picture (a row of 391 tiles) as one command of
 // edit mode and times Ctrl+Z through the window, the repaint included; undo-short the same for
-// a line of 1000 pixels. space times Space from one A4 300 dpi page to the next of its folder
-// until the new picture is painted (run it on the X server: that is the screen it reaches).
+// a line of 1000 pixels. fill-box draws a box of 600 x 500 pixels in view and times the flood
+// fill inside it, the repaint included; undo-fill times Ctrl+Z after that fill. space times Space
+// from one A4 300 dpi page to the next of its folder until the new picture is painted (run it on
+// the X server: that is the screen it reaches).
 #include "bench/support/shown_picture.h"
 #include "ui/main/work_surface.h"
 
@@ -57,11 +61,33 @@ struct LargestInEditMode {
         shown.window->chooseTool(*shown.window->menu().MNULINE);
     }
     // A line as the line tool's command leaves it: one step of the history.
+    static constexpr gdi::IntPoint kBoxFrom{100, 60};
+    static constexpr gdi::IntPoint kBoxTo{700, 560};
+
+    gdi::Pen pen() const { return {toScreen(surface->picture()->foreColour).value}; }
     void drawLine(gdi::IntPoint from, gdi::IntPoint to) {
-        const gdi::Pen pen{toScreen(surface->picture()->foreColour).value};
-        shown.window->document().drawShape(gdi::Shape::Line, from, to, pen);
+        shown.window->document().drawShape(gdi::Shape::Line, from, to, pen());
         shown.window->document().closeStep();
         QApplication::processEvents();
+    }
+    // The box and the fill inside it as the tools leave them: a step each.
+    void box() {
+        shown.window->document().drawShape(gdi::Shape::Box, kBoxFrom, kBoxTo, pen());
+        shown.window->document().closeStep();
+        QApplication::processEvents();
+    }
+    double fill() {
+        const auto start = Clock::now();
+        shown.window->document().floodFill({kBoxFrom.x + 300, kBoxFrom.y + 250}, pen().colour,
+                                           pen().colour);
+        shown.window->document().closeStep();
+        surface->update();
+        QApplication::processEvents();
+        return msSince(start);
+    }
+    void fillInBox() {
+        box();
+        fill();
     }
     void across() { drawLine({0, 5000}, {gdi::bench::kLargestWidth - 1, 5003}); }
     void shortLine() { drawLine({200, 100}, {1000, 700}); }
@@ -133,6 +159,21 @@ int measure() {
              inEditMode().shortLine();
              return largest->undo();
          }},
+        {"fill-box",
+         [&] {
+             inEditMode().box();
+             const double ms = largest->fill();
+             largest->undo();
+             largest->undo();
+             return ms;
+         }},
+        {"undo-fill",
+         [&] {
+             inEditMode().fillInBox();
+             const double ms = largest->undo();
+             largest->undo();
+             return ms;
+         }},
         {"space",
          [&] {
              if (!pages) {
@@ -156,8 +197,8 @@ int measure() {
     return 0;
 }
 
-// The resident memory before a line, with it drawn and after its undo, and what the history
-// holds meanwhile.
+// The resident memory before a line (or a fill in a box), with it drawn and after its undo,
+// and what the history holds meanwhile.
 int memory() {
     LargestInEditMode largest;
     const auto report = [&](const char* line, void (LargestInEditMode::*draw)()) {
@@ -170,6 +211,8 @@ int memory() {
         std::printf("%s: before %.1f, drawn %.1f (history %.1f), undone %.1f\n", line, before,
                     drawn, history, residentMiB());
     };
+    // The fill first, while no tiles freed by an undo are there for it to take.
+    report("fill in a box", &LargestInEditMode::fillInBox);
     report("across", &LargestInEditMode::across);
     report("short", &LargestInEditMode::shortLine);
     return 0;
