@@ -19,6 +19,19 @@ struct Picture {
     std::vector<Bytes> rows;
 };
 
+std::size_t rowBytes(std::int32_t width) {
+    return (std::size_t(width) + 7) / 8;
+}
+
+// The layout libtiff is given: any width, its rows in whole bytes.
+BidLayout layoutOf(const Picture& picture) {
+    BidLayout layout;
+    layout.width = picture.width;
+    layout.height = std::int32_t(picture.rows.size());
+    layout.rowBytes = std::uint32_t(rowBytes(picture.width));
+    return layout;
+}
+
 // The bytes an encoder makes of the picture; size is what its constructor takes.
 template <class Encoder, class Size> Bytes encode(const Picture& picture, const Size& size) {
     Bytes out;
@@ -40,7 +53,7 @@ Picture runs(std::string name, std::int32_t width, int height, std::vector<int> 
     std::mt19937 random(seed);
     Picture picture{std::move(name), width, {}};
     for (int y = 0; y < height; ++y) {
-        Bytes row(std::size_t(width) / 8, 0);
+        Bytes row(rowBytes(width), 0);
         bool black = random() % 2 == 0;
         for (std::int32_t x = 0; x < width;) {
             const int run = lengths[random() % lengths.size()];
@@ -59,7 +72,7 @@ Picture runs(std::string name, std::int32_t width, int height, std::vector<int> 
 Picture filled(std::string name, std::int32_t width, std::vector<std::uint8_t> pattern) {
     Picture picture{std::move(name), width, {}};
     for (const std::uint8_t byte : pattern) {
-        picture.rows.emplace_back(std::size_t(width) / 8, byte);
+        picture.rows.emplace_back(rowBytes(width), byte);
     }
     return picture;
 }
@@ -80,9 +93,47 @@ TEST(G4EncodeTest, CodesEveryPictureAsLibtiffDoes) {
     };
     for (const Picture& picture : pictures) {
         SCOPED_TRACE(picture.name);
-        const auto layout = layoutFor(picture.width, std::int32_t(picture.rows.size()));
         EXPECT_EQ(encode<G4Encoder>(picture, picture.width),
-                  encode<test::LibtiffG4>(picture, *layout));
+                  encode<test::LibtiffG4>(picture, layoutOf(picture)));
+    }
+}
+
+// Rows that end a 64-bit word or the row in the middle of a run, one after the other so that
+// each is coded against another; the bits past the width are all set and must not count.
+Picture awkward(std::int32_t width) {
+    Picture picture{"width " + std::to_string(width), width, {}};
+    auto row = [&](auto black) {
+        Bytes bits(rowBytes(width), 0xFF);
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (!black(x)) {
+                bits[std::size_t(x) / 8] &= std::uint8_t(~(0x80 >> (x % 8)));
+            }
+        }
+        picture.rows.push_back(bits);
+    };
+    const auto near = [](std::int32_t x, std::int32_t edge) {
+        return x >= edge - 2 && x < edge + 2;
+    };
+    row([](std::int32_t) { return false; });
+    row([](std::int32_t) { return true; });
+    row([](std::int32_t x) { return x % 2 == 1; });
+    row([](std::int32_t x) { return x % 2 == 0; });
+    row([](std::int32_t) { return false; });
+    row([&](std::int32_t x) { return near(x, 64) || near(x, 128) || x == width - 1; });
+    row([&](std::int32_t x) { return near(x % 64, 63) || x == 0; });
+    row([&](std::int32_t x) { return x >= 63 && x < width - 1; });
+    row([&](std::int32_t x) { return x == 0 || x == width - 1; });
+    row([](std::int32_t) { return true; });
+    row([](std::int32_t) { return false; });
+    return picture;
+}
+
+TEST(G4EncodeTest, CodesRowsOfAnyWidthAsLibtiffDoes) {
+    for (const std::int32_t width : {1, 2, 7, 8, 63, 64, 65, 127, 129, 2479, 99999}) {
+        const Picture picture = awkward(width);
+        SCOPED_TRACE(picture.name);
+        EXPECT_EQ(encode<G4Encoder>(picture, picture.width),
+                  encode<test::LibtiffG4>(picture, layoutOf(picture)));
     }
 }
 

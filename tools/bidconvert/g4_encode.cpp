@@ -3,6 +3,7 @@
 #include "tools/bidconvert/g4_codes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tavo::bidconvert {
@@ -10,43 +11,68 @@ namespace tavo::bidconvert {
 namespace {
 
 constexpr std::size_t kSinkBytes = std::size_t(64) << 10;
-// The changing elements of a row end with the row's width, as many times as the search for
-// b1 and b2 may step past the last real one.
+// A row's changing elements come after one imaginary element at -1, which the coder looks
+// back on, and end with copies of the width, which it looks ahead on.
 constexpr std::size_t kEnds = 4;
+constexpr std::size_t kRoom = 1 + 1 + kEnds; // beyond one element a pixel
 
-std::uint64_t bigEndianWord(const std::uint8_t* at) {
+// Eight bytes of a row, the first in the lowest bits.
+std::uint64_t littleEndianWord(const std::uint8_t* at) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    return __builtin_bswap64(word); // the row's first pixel in the highest bit
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+// Those bytes as a word whose bit k is the pixel 8 * byte + k: the first pixel in the lowest
+// bit, so that the lowest set bit of a word of changes is its leftmost one. A byte holds its
+// first pixel in its highest bit: its bits are reversed.
+std::uint64_t pixelWord(std::uint64_t word) {
+    word = ((word >> 1) & 0x5555555555555555) | ((word & 0x5555555555555555) << 1);
+    word = ((word >> 2) & 0x3333333333333333) | ((word & 0x3333333333333333) << 2);
+    return ((word >> 4) & 0x0F0F0F0F0F0F0F0F) | ((word & 0x0F0F0F0F0F0F0F0F) << 4);
 }
 
 } // namespace
 
 G4Encoder::G4Encoder(std::int32_t width, picture::ByteSink sink)
-    : m_width(width), m_sink(std::move(sink)), m_row((std::size_t(width) / 8 + 7) / 8 * 8, 0),
+    : m_width(width), m_sink(std::move(sink)),
       // Above the first row lies an imaginary white row: no changing element but the ends.
-      m_reference(std::size_t(width) + kEnds, width), m_coding(std::size_t(width) + kEnds) {
+      m_reference(std::size_t(width) + kRoom, width), m_coding(std::size_t(width) + kRoom) {
+    m_reference[0] = -1;
+    m_coding[0] = -1;
     // A row never takes more than a byte a pixel (runs of one pixel cost 6 bits a pixel).
     m_out.resize(kSinkBytes + std::size_t(width) + 64);
 }
 
+// The pixels that differ from the one before them (white before the first), a 64-bit word at a
+// time: white words are passed over at once, and each change costs a few instructions. A black
+// last pixel gives one at the width, where the elements end anyway.
 void G4Encoder::changesOf(const std::uint8_t* bits, std::vector<std::int32_t>& changes) {
-    std::memcpy(m_row.data(), bits, std::size_t(m_width) / 8);
-    std::int32_t* out = changes.data();
-    std::uint64_t before = 0; // the pixel left of the word: white left of the row
-    for (std::size_t at = 0; at < m_row.size(); at += 8) {
-        const std::uint64_t pixels = bigEndianWord(m_row.data() + at);
-        std::uint64_t flips = pixels ^ ((pixels >> 1) | (before << 63));
-        before = pixels & 1;
-        while (flips != 0) {
-            const int lead = __builtin_clzll(flips);
-            const auto x = std::int32_t(at * 8) + lead;
-            if (x >= m_width) { // a change into the padding past the row
-                break;
-            }
-            *out++ = x;
-            flips ^= std::uint64_t(1) << (63 - lead);
+    std::int32_t* out = changes.data() + 1;
+    std::uint64_t before = 0; // the pixel left of the word
+    auto add = [&](std::uint64_t pixels, std::size_t word) {
+        std::uint64_t flips = pixels ^ ((pixels << 1) | before);
+        before = pixels >> 63;
+        const auto base = std::int32_t(word * 64);
+        for (; flips != 0; flips &= flips - 1) {
+            *out++ = base + std::countr_zero(flips);
         }
+    };
+    const std::size_t wholeWords = std::size_t(m_width) / 64;
+    for (std::size_t word = 0; word < wholeWords; ++word) {
+        const std::uint64_t raw = littleEndianWord(bits + word * 8);
+        if ((raw | before) != 0) {
+            add(pixelWord(raw), word);
+        }
+    }
+    if (const std::size_t rest = std::size_t(m_width) % 64; rest != 0) {
+        std::uint8_t last[8] = {};
+        std::memcpy(last, bits + wholeWords * 8, (rest + 7) / 8);
+        add(pixelWord(littleEndianWord(last)) & ((std::uint64_t(1) << rest) - 1),
+            wholeWords); // past it: white
     }
     std::fill(out, out + kEnds, m_width);
 }
@@ -91,40 +117,54 @@ struct BitWriter {
 // T.6's coding of one row against the row above. a0 starts on an imaginary white changing
 // element before the row; b1 is the first changing element of the row above right of a0 of
 // the colour opposite to a0's, b2 the next one. Changing elements alternate in colour, the
-// first (index 0) being one to black.
+// first (index 0) being one to black, so the colour of a0 is that of the number of this row's
+// elements passed, and b1 keeps the parity of its index while a0 keeps its colour.
+//
+// b moves by steps the modes make certain, each a branch the processor guesses right nearly
+// always: in a vertical mode a1 is at most 3 away from b1, so the next b1 (of the other
+// parity) is the element before b1 when that lies right of a1, else the one after b1 unless
+// that one is a1 itself (b2 left of a1 is a pass).
 void G4Encoder::encodeRow() {
-    const std::int32_t* const coding = m_coding.data();
-    const std::int32_t* const reference = m_reference.data();
+    const std::int32_t* const coding = m_coding.data() + 1;
+    const std::int32_t* const reference = m_reference.data() + 1;
     const std::int32_t width = m_width;
     BitWriter bits{m_bits, m_count, m_out.data() + m_used};
     std::int32_t a0 = -1;
-    bool black = false;    // the colour of a0
-    std::size_t next = 0;  // the first changing element of this row right of a0: a1
-    std::size_t above = 0; // the first of the row above right of a0
+    std::size_t next = 0; // a1: the first changing element of this row right of a0
+    std::ptrdiff_t b = 0; // b1
     while (a0 < width) {
-        while (reference[above] <= a0) {
-            ++above;
-        }
         const std::int32_t a1 = coding[next];
-        const std::size_t b = above + ((above ^ std::size_t(black)) & 1);
         const std::int32_t b1 = reference[b];
         const std::int32_t b2 = reference[b + 1];
         if (b2 < a1) {
             bits.put(g4::kPass);
             a0 = b2;
-            above = b + 2;
+            b += 2;
         } else if (a1 - b1 >= -3 && a1 - b1 <= 3) {
             bits.put(g4::kVertical[a1 - b1 + 3]);
+            if (reference[b - 1] > a1) [[unlikely]] {
+                b -= 1;
+            } else if (b2 == a1) [[unlikely]] {
+                // Kept a branch: as a conditional move it would hold every mode up until b2
+                // is loaded.
+                asm("" : "+r"(b));
+                b += 3;
+            } else {
+                b += 1;
+            }
             a0 = a1;
             next += 1;
-            black = !black;
         } else {
+            const bool black = next % 2 == 1;
             const std::int32_t a2 = coding[next + 1];
             bits.put(g4::kHorizontal);
             bits.putRun(a1 - std::max(a0, 0), black);
             bits.putRun(a2 - a1, !black);
             a0 = a2;
             next += 2;
+            while (a2 < width && reference[b] <= a2) {
+                b += 2;
+            }
         }
     }
     m_bits = bits.pending;

@@ -13,13 +13,14 @@ namespace tavo::bidconvert {
 // is padded with 0 bits to a whole byte. The bytes go to the sink 64 KiB at a time.
 //
 // Each row is turned into its changing elements a 64-bit word at a time, so that white space
-// costs next to nothing, and the modes are chosen as T.6 prescribes, against the row above.
+// costs next to nothing, and the modes are chosen as T.6 prescribes against the elements of
+// the row above, kept from the row before. Nothing is allocated after the constructor.
 class G4Encoder {
 public:
     G4Encoder(std::int32_t width, picture::ByteSink sink);
 
-    // rowBytes = width / 8 bytes (the width is a multiple of 8), the first pixel in the
-    // highest bit. False once the sink has refused bytes.
+    // (width + 7) / 8 bytes, the first pixel in the highest bit of the first; bits past the
+    // width are not read as pixels. False once the sink has refused bytes.
     bool addRow(const std::uint8_t* bits);
     bool finish();
 
@@ -30,8 +31,7 @@ private:
 
     std::int32_t m_width;
     picture::ByteSink m_sink;
-    std::vector<std::uint8_t> m_row;       // the row, padded to whole 64-bit words
-    std::vector<std::int32_t> m_reference; // changing elements of the row above
+    std::vector<std::int32_t> m_reference; // changing elements of the row above, after -1
     std::vector<std::int32_t> m_coding;    // and of this row
     std::uint64_t m_bits = 0;              // the last m_count bits are not yet in m_out
     int m_count = 0;
