@@ -28,6 +28,8 @@ struct RowSpans {
     const MonoBitmap* picture = nullptr;
     std::uint32_t back = 0;
     std::uint32_t fore = 0;
+    // Whether the spans with pixels are known to have no colour but back and fore.
+    bool backAndForeOnly = false;
     // Fills spans (cleared first) with row y's spans.
     std::function<void(std::int32_t y, std::vector<RowSpan>& spans)> row;
 };

@@ -176,7 +176,15 @@ IntRect TiledSurface::onWhole(const std::vector<IntPoint>& tiles, Draw draw) {
     return touched;
 }
 
+template <typename Op> void TiledSurface::noteColours(Op op) {
+    const auto stays = [this](std::uint32_t colour) {
+        return colour == m_back || colour == m_fore;
+    };
+    m_backAndForeOnly = m_backAndForeOnly && stays(op(m_back)) && stays(op(m_fore));
+}
+
 IntRect TiledSurface::drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& pen) {
+    noteColours([&pen](std::uint32_t c) { return applyRasterOp(pen.op, pen.colour, c); });
     const std::vector<IntPoint> tiles = shapeTiles(shape, a, b);
     if (m_whole) {
         return onWhole(tiles,
@@ -188,6 +196,7 @@ IntRect TiledSurface::drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& 
 }
 
 IntRect TiledSurface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen) {
+    noteColours([&pen](std::uint32_t c) { return applyRasterOp(pen.op, pen.colour, c); });
     const std::vector<IntPoint> tiles = areaTiles(
         std::min({a.x, from.x, to.x}), std::min({a.y, from.y, to.y}), std::max({a.x, from.x, to.x}),
         std::max({a.y, from.y, to.y}), m_width, m_height, m_tileSize);
@@ -205,6 +214,7 @@ IntRect TiledSurface::floodFill(IntPoint start, std::uint32_t boundary, std::uin
     if (isNull()) {
         return {};
     }
+    noteColours([fill](std::uint32_t) { return fill & kColourMask; });
     if (m_whole) {
         return fillWhole(start, boundary, fill);
     }
@@ -479,6 +489,7 @@ RowSpans TiledSurface::rows() const {
     rows.picture = m_picture.get();
     rows.back = m_back;
     rows.fore = m_fore;
+    rows.backAndForeOnly = m_backAndForeOnly;
     // The spans of a row of tiles are worked out once for all its rows: the tile each comes
     // from, or none.
     struct TileRow {

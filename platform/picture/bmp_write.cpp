@@ -11,29 +11,26 @@ namespace {
 
 constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 
-// Collects bytes into large pieces for the sink.
+// Collects bytes into large pieces for the sink. The buffer is cleared once, when it grows, not
+// for every row put into it.
 class ChunkWriter {
 public:
-    explicit ChunkWriter(const ByteSink& sink) : m_sink(sink) { m_buffer.reserve(kChunkBytes); }
-    void put(const std::uint8_t* bytes, std::size_t size) {
-        m_buffer.insert(m_buffer.end(), bytes, bytes + size);
-        if (m_buffer.size() >= kChunkBytes) {
-            flush();
-        }
-    }
+    explicit ChunkWriter(const ByteSink& sink) : m_sink(sink), m_buffer(kChunkBytes) {}
+    void put(const std::uint8_t* bytes, std::size_t size) { std::copy_n(bytes, size, grow(size)); }
     // Room for size more bytes at the end, to be filled in place.
     std::uint8_t* grow(std::size_t size) {
-        if (m_buffer.size() + size > kChunkBytes) {
+        if (m_used + size > m_buffer.size()) {
             flush();
+            m_buffer.resize(std::max(m_buffer.size(), size));
         }
-        m_buffer.resize(m_buffer.size() + size);
-        return m_buffer.data() + m_buffer.size() - size;
+        m_used += size;
+        return m_buffer.data() + m_used - size;
     }
     bool flush() {
-        if (m_ok && !m_buffer.empty()) {
-            m_ok = m_sink(m_buffer.data(), m_buffer.size());
+        if (m_ok && m_used > 0) {
+            m_ok = m_sink(m_buffer.data(), m_used);
         }
-        m_buffer.clear();
+        m_used = 0;
         return m_ok;
     }
     bool ok() const { return m_ok; }
@@ -41,6 +38,7 @@ public:
 private:
     const ByteSink& m_sink;
     std::vector<std::uint8_t> m_buffer;
+    std::size_t m_used = 0;
     bool m_ok = true;
 };
 

@@ -1,7 +1,11 @@
 #include "platform/picture/row_encoder.h"
 
+#include "platform/picture/bit_pack.h"
+#include "platform/picture/span_band.h"
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tavo::picture {
 
@@ -114,6 +118,108 @@ bool addPixelColours(const gdi::RowSpan& span, ColourList& list) {
     return true;
 }
 
+// Which of two colours a stretch of a picture's pixels has, when it has no other.
+class TwoColours {
+public:
+    TwoColours(std::uint32_t first, std::uint32_t second) : m_first(first), m_second(second) {}
+
+    // False when the colour is neither.
+    bool note(std::uint32_t colour) {
+        m_seenFirst = m_seenFirst || colour == m_first;
+        m_seenSecond = m_seenSecond || colour == m_second;
+        return holds(colour);
+    }
+    bool holds(std::uint32_t colour) const { return colour == m_first || colour == m_second; }
+    bool seen(std::uint32_t colour) const {
+        return (colour == m_first && m_seenFirst) || (colour == m_second && m_seenSecond);
+    }
+    // False when a pixel has neither colour. Written for the vectoriser: no branch per pixel.
+    bool notePixels(const std::uint32_t* pixels, std::int32_t count) {
+        std::uint32_t first = 0, second = 0, other = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::uint32_t isFirst = pixels[i] == m_first;
+            const std::uint32_t isSecond = pixels[i] == m_second;
+            first |= isFirst;
+            second |= isSecond;
+            other |= (isFirst | isSecond) ^ 1u;
+        }
+        m_seenFirst = m_seenFirst || first != 0;
+        m_seenSecond = m_seenSecond || second != 0;
+        return other == 0;
+    }
+    // Those of the two that were seen, in their order.
+    std::vector<std::uint32_t> found() const {
+        std::vector<std::uint32_t> colours;
+        if (m_seenFirst) {
+            colours.push_back(m_first);
+        }
+        if (m_seenSecond && m_second != m_first) {
+            colours.push_back(m_second);
+        }
+        return colours;
+    }
+
+private:
+    std::uint32_t m_first, m_second;
+    bool m_seenFirst = false, m_seenSecond = false;
+};
+
+// Notes the colours of a span of the one-bit picture; false when one that occurs is neither.
+bool notePictureColours(const gdi::RowSpans& rows, const gdi::RowSpan& span, std::int32_t y,
+                        TwoColours& colours) {
+    if (!rows.picture) {
+        return colours.note(rows.back);
+    }
+    const std::uint8_t* bits = rows.picture->row(y);
+    for (const bool foreground : {false, true}) {
+        const std::uint32_t colour = foreground ? rows.fore : rows.back;
+        if (!colours.seen(colour) && anyPixel(bits, span.x, span.w, foreground) &&
+            !colours.note(colour)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The colours when every pixel has one of the first two preferred, the rule for a picture
+// drawn on in its own colours: then the order of appearance does not count. The picture's
+// spans are read first; the spans with pixels then a band at a time (see SpanBand), and not
+// at all once both colours were seen in a surface known to have no other. Empty when a pixel
+// has another colour.
+std::optional<std::vector<std::uint32_t>>
+preferredColoursOnly(const gdi::RowSpans& rows, const std::vector<std::uint32_t>& preferred) {
+    if (preferred.empty()) {
+        return std::nullopt;
+    }
+    TwoColours colours(preferred[0], preferred.size() > 1 ? preferred[1] : preferred[0]);
+    std::vector<gdi::RowSpan> spans;
+    for (std::int32_t y = 0; y < rows.height; ++y) {
+        rows.row(y, spans);
+        for (const gdi::RowSpan& span : spans) {
+            if (!span.pixels && !notePictureColours(rows, span, y, colours)) {
+                return std::nullopt;
+            }
+        }
+    }
+    const bool noOther =
+        rows.backAndForeOnly && colours.holds(rows.back) && colours.holds(rows.fore);
+    SpanBand band(rows);
+    for (std::int32_t top = 0; top < rows.height; top += SpanBand::kRows) {
+        if (noOther && colours.seen(rows.back) && colours.seen(rows.fore)) {
+            break;
+        }
+        band.hold(top);
+        bool other = false;
+        band.forPixelSpans([&](std::int32_t, const gdi::RowSpan& span) {
+            other = other || !colours.notePixels(span.pixels, span.w);
+        });
+        if (other) {
+            return std::nullopt;
+        }
+    }
+    return colours.found();
+}
+
 } // namespace
 
 ColourIndex::ColourIndex() {
@@ -142,6 +248,9 @@ void ColourIndex::add(std::uint32_t colour, int index) {
 
 std::vector<std::uint32_t> spanColours(const gdi::RowSpans& rows,
                                        const std::vector<std::uint32_t>& preferred) {
+    if (auto colours = preferredColoursOnly(rows, preferred)) {
+        return *colours;
+    }
     ColourList list;
     std::vector<gdi::RowSpan> spans;
     for (std::int32_t y = 0; y < rows.height; ++y) {
@@ -183,7 +292,7 @@ int paletteBitsPerPixel(std::size_t colourCount) {
 
 RowEncoder::RowEncoder(const gdi::RowSpans& rows, const std::vector<std::uint32_t>& preferred)
     : m_rows(rows), m_colours(spanColours(rows, preferred)),
-      m_bits(paletteBitsPerPixel(m_colours.size())), m_lastColour(kNoColour) {
+      m_bits(paletteBitsPerPixel(m_colours.size())), m_lastColour(kNoColour), m_band(rows) {
     for (std::size_t i = 0; i < m_colours.size(); ++i) {
         m_index.add(m_colours[i], int(i));
     }
@@ -227,34 +336,9 @@ void putColour(std::uint8_t* out, std::int32_t x, std::uint32_t pixel,
     out[3 * x + 2] = blueFirst ? red : blue;
 }
 
-// Two colours at most: a pixel is 1 where it has the second, eight pixels a byte.
-void packTwoColours(const gdi::RowSpan& span, std::uint32_t second, std::uint8_t* out) {
-    std::int32_t i = 0;
-    for (; i < span.w && ((span.x + i) & 7) != 0; ++i) {
-        const std::int32_t x = span.x + i;
-        out[x >> 3] |= static_cast<std::uint8_t>((span.pixels[i] == second) << (7 - (x & 7)));
-    }
-    for (; i + 8 <= span.w; i += 8) {
-        const std::uint32_t* p = span.pixels + i;
-        std::uint8_t byte = 0;
-        for (int k = 0; k < 8; ++k) {
-            byte = static_cast<std::uint8_t>(byte << 1 | (p[k] == second));
-        }
-        out[(span.x + i) >> 3] = byte;
-    }
-    for (; i < span.w; ++i) {
-        const std::int32_t x = span.x + i;
-        out[x >> 3] |= static_cast<std::uint8_t>((span.pixels[i] == second) << (7 - (x & 7)));
-    }
-}
-
 } // namespace
 
 void RowEncoder::encodePixels(const gdi::RowSpan& span, std::uint8_t* out, ByteOrder order) {
-    if (m_bits == 1) {
-        packTwoColours(span, m_colours.size() == 2 ? m_colours[1] : kNoColour, out);
-        return;
-    }
     for (std::int32_t i = 0; i < span.w; ++i) {
         if (m_bits == 24) {
             putColour(out, span.x + i, span.pixels[i], order);
@@ -269,24 +353,6 @@ void RowEncoder::encodePicture(const gdi::RowSpan& span, std::int32_t y, std::ui
     const std::uint8_t back = indexOf(m_rows.back);
     const std::uint8_t fore = indexOf(m_rows.fore);
     const std::uint8_t* bits = m_rows.picture ? m_rows.picture->row(y) : nullptr;
-    // A foreground colour not in the palette has no pixel.
-    const bool foreApart = fore != back || m_index.find(m_rows.fore) < 0;
-    if (bits && m_bits == 1 && (span.x & 7) == 0 && foreApart) {
-        // The picture's own bytes, inverted when its background takes entry 1.
-        const std::size_t first = std::size_t(span.x) >> 3;
-        const std::size_t count = (std::size_t(span.w) + 7) >> 3;
-        if (back == 0) {
-            std::memcpy(out + first, bits + first, count);
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                out[first + i] = static_cast<std::uint8_t>(~bits[first + i]);
-            }
-        }
-        if ((span.w & 7) != 0) {
-            out[first + count - 1] &= static_cast<std::uint8_t>(0xFF00u >> (span.w & 7));
-        }
-        return;
-    }
     for (std::int32_t x = span.x; x < span.x + span.w; ++x) {
         const bool foreground = bits && pictureBit(bits, x);
         if (m_bits == 24) {
@@ -297,7 +363,44 @@ void RowEncoder::encodePicture(const gdi::RowSpan& span, std::int32_t y, std::ui
     }
 }
 
+void RowEncoder::packBand(std::int32_t y) {
+    if (!m_band.hold(y)) {
+        return;
+    }
+    const std::size_t bytes = rowBytes();
+    m_bandBits.resize(std::size_t(SpanBand::kRows) * bytes);
+    const std::uint32_t second = m_colours.size() == 2 ? m_colours[1] : kNoColour;
+    m_band.forPixelSpans([&](std::int32_t row, const gdi::RowSpan& span) {
+        packPixels(span.pixels, span.x, span.w, second,
+                   m_bandBits.data() + std::size_t(row - m_band.top()) * bytes);
+    });
+}
+
+void RowEncoder::encodeTwoColours(std::int32_t y, std::uint8_t* out) {
+    packBand(y);
+    const std::uint8_t* packed = m_bandBits.data() + std::size_t(y - m_band.top()) * rowBytes();
+    const std::uint8_t back = indexOf(m_rows.back);
+    const std::uint8_t* bits = m_rows.picture ? m_rows.picture->row(y) : nullptr;
+    // A foreground colour not in the palette has no pixel; one of the same entry as the
+    // background leaves the picture's spans all that entry.
+    if (indexOf(m_rows.fore) == back && m_index.find(m_rows.fore) >= 0) {
+        bits = nullptr;
+    }
+    const auto backBits = static_cast<std::uint8_t>(back != 0 ? 0xFF : 0);
+    for (const gdi::RowSpan& span : m_band.row(y)) {
+        if (span.pixels) {
+            putBits(packed, 0, span.x, span.w, out);
+        } else {
+            putBits(bits, backBits, span.x, span.w, out);
+        }
+    }
+}
+
 void RowEncoder::encode(std::int32_t y, std::uint8_t* out, ByteOrder order) {
+    if (m_bits == 1) {
+        encodeTwoColours(y, out);
+        return;
+    }
     std::fill(out, out + rowBytes(), std::uint8_t(0));
     m_rows.row(y, m_spans);
     for (const gdi::RowSpan& span : m_spans) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/row_spans.h"
+#include "platform/picture/span_band.h"
 
 #include <array>
 #include <cstddef>
@@ -59,6 +60,11 @@ private:
     void encodePicture(const gdi::RowSpan& span, std::int32_t y, std::uint8_t* out,
                        ByteOrder order);
 
+    // Packs the spans with pixels of the band that holds row y, unless it holds them already.
+    void packBand(std::int32_t y);
+    // Row y of two colours at most, each span's bytes put straight into out.
+    void encodeTwoColours(std::int32_t y, std::uint8_t* out);
+
     const gdi::RowSpans& m_rows;
     std::vector<std::uint32_t> m_colours;
     int m_bits = 24;
@@ -66,6 +72,10 @@ private:
     std::uint32_t m_lastColour;
     std::uint8_t m_lastIndex = 0;
     std::vector<gdi::RowSpan> m_spans;
+    // Two colours at most: the rows are read a band at a time, and the spans with pixels of
+    // the band held are packed at their places in rows of rowBytes().
+    SpanBand m_band;
+    std::vector<std::uint8_t> m_bandBits;
 };
 
 } // namespace tavo::picture
