@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <vector>
 
 namespace tavo::picture {
@@ -274,6 +276,120 @@ TEST(TiledSurfaceBmp, IsTheFileOfTheWholeSurface) {
         const Decoded decoded = decode(fromTiles);
         EXPECT_EQ(decoded.bits, c.bits);
         expectSamePixels(decoded.pixels, whole);
+    }
+}
+
+// The file of the tiles is the file of the same pixels as one surface, the palette included.
+void expectFileOfTheWholeSurface(const gdi::TiledSurface& tiled,
+                                 const std::vector<std::uint32_t>& preferred, int bits) {
+    gdi::Surface whole(tiled.width(), tiled.height());
+    tiled.read(whole.rect(), whole.row(0), std::size_t(whole.width()));
+    Bytes fromTiles, fromWhole;
+    ASSERT_TRUE(writeRowsBmp(tiled.rows(), into(fromTiles), preferred));
+    ASSERT_TRUE(writeSurfaceBmp(whole, into(fromWhole), preferred));
+    EXPECT_EQ(fromTiles, fromWhole);
+    const Decoded decoded = decode(fromTiles);
+    EXPECT_EQ(decoded.bits, bits);
+    expectSamePixels(decoded.pixels, whole);
+}
+
+// Rows are read in bands: tiles that share bytes, in rows of several bands, on a picture with
+// both colours and on a blank one whose foreground only the drawings give.
+TEST(TiledSurfaceBmp, IsTheFileOfTheWholeSurfaceAcrossBandsOfRows) {
+    const std::uint32_t back = 0x00C0FFEE, fore = 0x00102030;
+    auto stripes = std::make_shared<gdi::MonoBitmap>(gdi::MonoBitmap::blank(93, 211));
+    for (std::int32_t y = 0; y < 211; ++y)
+        for (std::int32_t x = 0; x < 93; ++x)
+            stripes->setPixel(x, y, (x + 3 * y) % 11 < 4);
+    auto blank = std::make_shared<gdi::MonoBitmap>(gdi::MonoBitmap::blank(93, 211));
+    std::mt19937 random(17);
+    for (const auto& picture : {stripes, blank}) {
+        for (const std::int32_t tile : {5, 7, 64}) {
+            SCOPED_TRACE(testing::Message() << "tile " << tile);
+            gdi::TiledSurface tiled(picture, back, fore, tile);
+            for (int i = 0; i < 12; ++i) {
+                const gdi::IntPoint a{std::int32_t(random() % 93), std::int32_t(random() % 211)};
+                const gdi::IntPoint b{std::int32_t(random() % 93), std::int32_t(random() % 211)};
+                const auto shape = i % 3 == 0 ? gdi::Shape::FilledBox : gdi::Shape::Line;
+                tiled.drawShape(shape, a, b, {i % 4 == 3 ? back : fore});
+            }
+            expectFileOfTheWholeSurface(tiled, {back, fore}, 1);
+            // The foreground of a blank picture found in the last band alone.
+            gdi::TiledSurface late(blank, back, fore, tile);
+            late.drawShape(gdi::Shape::Line, {90, 200}, {92, 210}, {fore});
+            expectFileOfTheWholeSurface(late, {back, fore}, 1);
+        }
+    }
+}
+
+// What a save knows of a surface's colours without reading its pixels holds after every kind
+// of drawing: pens that keep to the two colours, pens and fills that leave them (also when a
+// later drawing takes the new colour away again).
+TEST(TiledSurfaceBmp, KeepsEveryColourTheDrawingsGave) {
+    const std::uint32_t white = 0x00FFFFFF, black = 0, third = 0x000000FF;
+    const std::uint32_t yellow = 0x0000FFFF, blue = 0x00800000;
+    using gdi::RasterOp;
+    using gdi::Shape;
+    const auto line = [](gdi::Pen pen) {
+        return [pen](gdi::TiledSurface& s) { s.drawShape(Shape::Line, {1, 1}, {40, 11}, pen); };
+    };
+    const struct {
+        const char* name;
+        std::uint32_t back, fore;
+        std::function<void(gdi::TiledSurface&)> draw;
+        int bits;
+    } cases[] = {
+        {"a rubber band of black on white", white, black,
+         line({black, gdi::PenStyle::Solid, RasterOp::NotXorPen}), 1},
+        {"a rubber band of other colours", yellow, blue,
+         line({blue, gdi::PenStyle::Solid, RasterOp::NotXorPen}), 4},
+        {"an inverted line of colours not each other's inverse", yellow, blue,
+         line({0, gdi::PenStyle::Dotted, RasterOp::Not}), 4},
+        {"a line in a third colour", white, black, line({third}), 4},
+        {"a rubber band drawn and taken away", yellow, blue,
+         [](gdi::TiledSurface& s) {
+             const gdi::Pen band{blue, gdi::PenStyle::Solid, RasterOp::NotXorPen};
+             s.drawShape(Shape::Box, {2, 2}, {30, 10}, band);
+             s.drawShape(Shape::Box, {2, 2}, {30, 10}, band);
+         },
+         1},
+        {"a third colour drawn over in the foreground", white, black,
+         [](gdi::TiledSurface& s) {
+             s.drawShape(Shape::FilledBox, {2, 2}, {30, 10}, {third});
+             s.drawShape(Shape::FilledBox, {2, 2}, {30, 10}, {black});
+         },
+         1},
+        {"a filled box replaced in a third colour", white, black,
+         [](gdi::TiledSurface& s) {
+             s.replaceFilledBox({3, 3}, {9, 9}, {20, 8}, {third});
+         },
+         4},
+        {"a flood fill in a third colour", white, black,
+         [](gdi::TiledSurface& s) {
+             s.floodFill({20, 110}, black, third);
+         },
+         4},
+        {"a flood fill in the foreground", white, black,
+         [](gdi::TiledSurface& s) {
+             s.floodFill({20, 110}, black, black);
+         },
+         1},
+    };
+    // Both colours in the first band of rows; a frame to fill further down, where a save that
+    // trusted the colours it has seen would not look.
+    auto picture = std::make_shared<gdi::MonoBitmap>(gdi::MonoBitmap::blank(45, 150));
+    for (std::int32_t y = 0; y < 150; ++y) {
+        for (std::int32_t x = 0; x < 45; ++x) {
+            const bool frame = (x == 10 || x == 30 || y == 100 || y == 120) && x >= 10 && x <= 30 &&
+                               y >= 100 && y <= 120;
+            picture->setPixel(x, y, (y < 13 && x % 9 == 4) || frame);
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdi::TiledSurface tiled(picture, c.back, c.fore, 8);
+        c.draw(tiled);
+        expectFileOfTheWholeSurface(tiled, {c.back, c.fore}, c.bits);
     }
 }
 
