@@ -66,13 +66,11 @@ public:
     const Surface& whole() const;
     // How many tiles have 32-bit pixels (all of them once whole() was made).
     std::size_t tilesMade() const;
-    // Whether every pixel made so far is the background or the foreground: true until a
-    // drawing may have given a pixel another colour (a pen that does not turn each of them
-    // into one of them), and then false for good. So a save knows its colours without
-    // reading the pixels.
-    bool backAndForeOnly() const { return m_backAndForeOnly; }
     // The rows as spans: the pixels of each tile that has them, and the stretches of tiles
     // without them in between as one span each. Valid while the surface is not drawn on.
+    // They are known to hold only the two colours until a drawing may have given a pixel
+    // another (a pen that does not turn each of them into one of them, a fill in another),
+    // so that a save need not read the pixels to learn their colours.
     RowSpans rows() const;
 
     // The tiles, by column and row from the top-left; the last column and row may be cut.
@@ -88,10 +86,10 @@ public:
     // still shows the picture or the plain colour). May throw std::bad_alloc.
     std::shared_ptr<Surface> keepTile(std::int32_t column, std::int32_t row) const;
     // Gives the tile the pixels (null: those of the picture or the plain colour) and gives
-    // back what it held, as keepTile would. The pixels are ones that keepTile or swapTile of
-    // this surface gave. Only a surface made whole may allocate here, and
-    // not for pixels that keepTile gave or swapTile gave back and that nothing else shares;
-    // its std::bad_alloc leaves the tile as it was.
+    // back what it held, as keepTile would; the pixels are ones that keepTile or swapTile of
+    // this surface gave. Only a surface made whole may allocate here, and not for pixels that
+    // keepTile gave or swapTile gave back and that nothing else shares; its std::bad_alloc
+    // leaves the tile as it was.
     std::shared_ptr<Surface> swapTile(std::int32_t column, std::int32_t row,
                                       std::shared_ptr<Surface> pixels);
 
@@ -138,7 +136,7 @@ private:
     std::shared_ptr<const MonoBitmap> m_picture;
     std::uint32_t m_back = 0;
     std::uint32_t m_fore = 0;
-    bool m_backAndForeOnly = true;
+    bool m_backAndForeOnly = true; // once false, false for good
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::int32_t m_tileSize = kTileSize;
