@@ -5,6 +5,7 @@
 #include "platform/help/help_service.h"
 #include "platform/window/help_context.h"
 #include "ui/about/about_window.h"
+#include "ui/main/program_icon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +58,10 @@ void MainWindow::connectHelpCommands() {
     connect(m_menu.TAVOHELP, &QAction::triggered, this, [this] {
         help::WinHelp(this, m_helpFileName, help::HelpCommand::Index, kHelpMenuData);
     });
-    connect(m_menu.TAVOINFO, &QAction::triggered, this, [this] { showAboutWindow(this); });
+    connect(m_menu.TAVOINFO, &QAction::triggered, this, [this] {
+        giveProgramIconNow(*this); // the about window shows it
+        showAboutWindow(this);
+    });
 }
 
 bool MainWindow::contextHelpKey(QObject* watched, QEvent* event) {

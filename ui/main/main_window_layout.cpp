@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 
 static void initTavoResources() {
     Q_INIT_RESOURCE(tavo);
@@ -65,9 +64,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     initTavoResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(texts::InitialTitle));
-    // The icon's sizes are read once the event loop runs, while the window manager maps the
-    // window: the first picture on the screen does not wait for them.
-    QTimer::singleShot(0, this, [this] { setWindowIcon(programIcon()); });
+    giveProgramIconAfterFirstFrame(*this);
     start_times::note("icon");
     window::setHelpContext(*this, kHelpContextWindow);
     createMenuBar();

@@ -1,9 +1,76 @@
 #include "ui/main/program_icon.h"
 
+#include <QEvent>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace tavo {
+
+namespace {
+
+// Right after the first frame the X server copies it to the screen and the window manager is
+// still busy mapping the window; the icon (some 360 KB that the window manager reads too)
+// comes a moment later, when they are done.
+constexpr int kAfterFrameMilliseconds = 100;
+constexpr int kLatestMilliseconds = 1000;
+
+// Waits for the first frame of one window and gives it the icon; gone once it has.
+class IconAfterFirstFrame : public QObject {
+public:
+    explicit IconAfterFirstFrame(QWidget& window) : QObject(&window), m_widget(&window) {
+        setObjectName(QStringLiteral("tavo-icon-after-first-frame"));
+        QTimer::singleShot(0, this, [this] { loopStarted(); });
+        QTimer::singleShot(kLatestMilliseconds, this, [this] { give(); });
+    }
+
+    static IconAfterFirstFrame* of(const QWidget& window) {
+        return window.findChild<IconAfterFirstFrame*>(QStringLiteral("tavo-icon-after-first-frame"),
+                                                      Qt::FindDirectChildrenOnly);
+    }
+
+    void give() {
+        if (m_given) {
+            return;
+        }
+        m_given = true;
+        if (m_window) {
+            m_window->removeEventFilter(this);
+        }
+        m_widget->setWindowIcon(programIcon());
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The expose is painted and flushed before the event loop takes up the next event.
+        if (event->type() == QEvent::Expose && m_window && m_window->isExposed()) {
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(kAfterFrameMilliseconds, this, [this] { give(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void loopStarted() {
+        QWindow* window = m_widget->windowHandle();
+        if (!m_widget->isVisible() || !window || window->isExposed()) {
+            give();
+            return;
+        }
+        m_window = window;
+        window->installEventFilter(this);
+    }
+
+    QWidget* m_widget;
+    QPointer<QWindow> m_window;
+    bool m_given = false;
+};
+
+} // namespace
 
 QIcon programIcon() {
     QIcon icon;
@@ -16,6 +83,18 @@ QIcon programIcon() {
         }
     }
     return icon;
+}
+
+void giveProgramIconAfterFirstFrame(QWidget& window) {
+    if (!IconAfterFirstFrame::of(window)) {
+        new IconAfterFirstFrame(window);
+    }
+}
+
+void giveProgramIconNow(QWidget& window) {
+    if (IconAfterFirstFrame* pending = IconAfterFirstFrame::of(window)) {
+        pending->give();
+    }
 }
 
 } // namespace tavo
