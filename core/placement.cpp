@@ -56,6 +56,13 @@ SettingsAccess profileSettings() {
     return {ReadSetting, WriteSetting};
 }
 
+SettingsAccess profileSettingsWritingInto(std::vector<profile::ProfileEntry>& pending) {
+    return {ReadSetting, [&pending](const std::string& section, const std::string& key,
+                                    const std::string& value) {
+                pending.push_back({section, key, value});
+            }};
+}
+
 std::optional<int> settingNumber(const std::string& text) {
     std::size_t begin = text.find_first_not_of(" \t");
     std::size_t end = text.find_last_not_of(" \t");

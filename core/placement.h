@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/shared_values.h"
+#include "platform/profile/profile.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavo {
 
@@ -17,6 +19,9 @@ struct SettingsAccess {
         write;
 };
 SettingsAccess profileSettings();
+// The user's profile with its writes held in pending instead, for WriteSettings to make with
+// one rewrite of the file.
+SettingsAccess profileSettingsWritingInto(std::vector<profile::ProfileEntry>& pending);
 
 // The main window's outer rectangle, in twips.
 struct WindowPlacement {

@@ -26,4 +26,8 @@ void WriteSetting(const std::string& section, const std::string& key, const std:
     profile::writeProfileString(section, key, value);
 }
 
+void WriteSettings(const std::vector<profile::ProfileEntry>& entries) {
+    profile::writeProfileStrings(entries);
+}
+
 } // namespace tavo

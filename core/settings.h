@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/profile/profile.h"
+
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tavo {
 
@@ -19,6 +22,10 @@ std::string ReadSetting(const std::string& section, const std::string& key);
 // Stores one key in the user's profile at once. A write the profile refuses is not reported;
 // it never damages the profile.
 void WriteSetting(const std::string& section, const std::string& key, const std::string& value);
+
+// Stores the keys in the order given as WriteSetting would one by one, with one rewrite of the
+// profile for all of them.
+void WriteSettings(const std::vector<profile::ProfileEntry>& entries);
 
 // The first count characters (not bytes) of UTF-8 text; a broken sequence counts one a byte.
 std::string firstCharacters(const std::string& text, std::size_t count);

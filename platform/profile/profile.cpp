@@ -101,8 +101,18 @@ std::optional<std::string> readProfileString(const std::string& section, const s
 
 bool writeProfileString(const std::string& section, const std::string& key,
                         const std::string& value) {
+    return writeProfileStrings({{section, key, value}});
+}
+
+bool writeProfileStrings(const std::vector<ProfileEntry>& entries) {
     const std::string path = profilePath();
-    if (path.empty() || !isWritableIniEntry(section, key, value)) {
+    std::vector<const ProfileEntry*> writable;
+    for (const ProfileEntry& entry : entries) {
+        if (isWritableIniEntry(entry.section, entry.key, entry.value)) {
+            writable.push_back(&entry);
+        }
+    }
+    if (path.empty() || writable.empty()) {
         return false;
     }
     const ProfileFile file = readProfileFile(path);
@@ -112,7 +122,10 @@ bool writeProfileString(const std::string& section, const std::string& key,
     if (!file.usable || readOnly || !makeFolderOf(path)) {
         return false;
     }
-    const std::string text = withIniValue(file.text, section, key, value);
+    std::string text = file.text;
+    for (const ProfileEntry* entry : writable) {
+        text = withIniValue(text, entry->section, entry->key, entry->value);
+    }
     // Through a link (as dotfile managers make) to the file it names, keeping its mode.
     return writeOutputFile(path, defaultFileMode(),
                            [&text](int fd) { return writeFully(fd, text.data(), text.size()); });

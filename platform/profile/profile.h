@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavo::profile {
 
@@ -23,5 +25,15 @@ std::optional<std::string> readProfileString(const std::string& section, const s
 // entry that would not read back unchanged is refused. Returns whether the profile was written.
 bool writeProfileString(const std::string& section, const std::string& key,
                         const std::string& value);
+
+// A key of a section and its value.
+struct ProfileEntry {
+    std::string section, key, value;
+};
+
+// Sets the keys in the order given, as one writeProfileString each would, with one rewrite of
+// the profile for all of them: an entry that would not read back unchanged is left out, the
+// others are written. Returns whether the profile was written.
+bool writeProfileStrings(const std::vector<ProfileEntry>& entries);
 
 } // namespace tavo::profile

@@ -3,6 +3,7 @@
 #include "ui/main/main_window.h"
 
 #include "core/placement.h"
+#include "core/settings.h"
 #include "core/texts.h"
 #include "platform/help/help_service.h"
 #include "platform/window/file_names.h"
@@ -83,9 +84,11 @@ SmallestWindow MainWindow::smallestUsableWindow() const {
 
 void MainWindow::restoreWindowSettings() {
     const window::TwipsRect screen = window::workAreaTwips(this);
+    std::vector<profile::ProfileEntry> grown; // one rewrite of the profile, not one a key
     const WindowPlacement placement = restoreStartUpSettings(
-        profileSettings(), {screen.left, screen.top, screen.width, screen.height},
+        profileSettingsWritingInto(grown), {screen.left, screen.top, screen.width, screen.height},
         smallestUsableWindow(), m_values);
+    WriteSettings(grown);
     window::setOuterGeometry(*this,
                              {placement.left, placement.top, placement.width, placement.height});
     m_bufferPic->setBackColour(m_values.DrawBackColor);

@@ -36,6 +36,19 @@ TEST_F(ProfileTest, KeepsOtherSectionsKeysAndTheirSpelling) {
     EXPECT_EQ(profileText(), "# notes\n[Other]\nTop=1\n[TAVO]\nTop=10\nBack=3\nWIDTH=20\n");
 }
 
+TEST_F(ProfileTest, SeveralKeysInOneRewriteComeOutAsOneByOne) {
+    writeProfile("# notes\n[Other]\nTop=1\n[TAVO]\nTop=2\n");
+    WriteSettings({{"TAVO", "TOP", "10"},
+                   {"TAVO", "WIDTH", "20"},
+                   {"TAVO", "LEFT", "3\n[EVIL]"}, // refused; the others are written
+                   {"Other", "TOP", "5"},
+                   {"TAVO", "WIDTH", "30"}});
+    EXPECT_EQ(profileText(), "# notes\n[Other]\nTop=5\n[TAVO]\nTop=10\nWIDTH=30\n");
+    ::chmod(iniPath().c_str(), 0444);
+    EXPECT_FALSE(profile::writeProfileStrings({{"TAVO", "TOP", "11"}}));
+    EXPECT_EQ(ReadSetting("TAVO", "TOP"), "10");
+}
+
 TEST_F(ProfileTest, CutsAReadTo127Characters) {
     const std::string digits(200, '7');
     WriteSetting("TAVO", "HEIGHT", digits);
