@@ -162,15 +162,20 @@ class SizeWatch:
         self.thread.join()
 
 
-def print_page(cups, main, what):
-    """Ctrl+P and Enter; the new document in the spool and the new page of cups-pdf."""
-    documents, pages = len(cups.documents()), len(cups.pages_printed())
-    # Watched from where the program places the window: until the window manager has framed
-    # it, the program sizes it by a guess of the frame.
+def placed(main, what):
+    """Waits until the window stands where the program places it on a first run: until the
+    window manager has framed it, the program sizes it by a guess of the frame, so its size is
+    watched from then on."""
     first = desktop.first_run_placement(desktop.work_area())
     if not check("%s: the window stands where the program places it" % what,
                  wait_for(lambda: desktop.outer_rectangle(main) == first)):
         print("  it is %s" % (desktop.outer_rectangle(main),), flush=True)
+
+
+def print_page(cups, main, what):
+    """Ctrl+P and Enter; the new document in the spool and the new page of cups-pdf."""
+    documents, pages = len(cups.documents()), len(cups.pages_printed())
+    placed(main, what)
     with SizeWatch(main) as watch:
         key(main, "ctrl+p")
         box = window_titled(lambda t: t == "BID印刷")
@@ -245,6 +250,7 @@ def largest_under_a_memory_limit(cups, tmp):
             return
         main = found[0]
         documents = len(cups.documents())
+        placed(main, "largest")
         with SizeWatch(main) as watch:
             key(main, "ctrl+p")
             box = window_titled(lambda t: t == "BID印刷")
