@@ -13,9 +13,7 @@ TEST_F(MemoryTest, LinesAreTakenBackAndDoneAgainWithoutPictureSizedMemory) {
     action("PAINT")->trigger();
     action("MNULINE")->trigger();
     auto* surface = element<WorkSurface>("BUFFERPIC");
-    const auto onScreen = [&](int x, int y) {
-        return surface->grab(QRect(x, y, 1, 1)).toImage().pixel(0, 0) & 0xFFFFFFu;
-    };
+    const auto onScreen = [&](int x, int y) { return paintedPixel(*surface, x, y); };
     // One line in view, one across the whole picture: a row of 391 tiles, 100 MiB of them.
     drag({{0, 40}, {200, 40}});
     const gdi::Pen pen{0};
@@ -51,9 +49,7 @@ TEST_F(MemoryTest, AFloodFillOfASmallAreaIsTakenBackAndDoneAgainWithoutPictureSi
     action("PAINT")->trigger();
     action("MNUBOX")->trigger();
     auto* surface = element<WorkSurface>("BUFFERPIC");
-    const auto onScreen = [&](int x, int y) {
-        return surface->grab(QRect(x, y, 1, 1)).toImage().pixel(0, 0) & 0xFFFFFFu;
-    };
+    const auto onScreen = [&](int x, int y) { return paintedPixel(*surface, x, y); };
     drag({{20, 20}, {120, 90}});
     action("MNUPNT")->trigger();
     const auto key = [&](Qt::Key pressed) {
