@@ -15,7 +15,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
-from desktop import check, summary, wait_for, wait_for_geometry, wait_for_screen, window_titled
+from desktop import (check, profile_values, stored_placement, summary, wait_for,
+                     wait_for_geometry, wait_for_screen, window_titled)
 
 TAVO, SAMPLE = sys.argv[1], sys.argv[2]
 ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources",
@@ -25,20 +26,6 @@ def start(args, tmp):
     env = dict(os.environ, TMP=tmp)
     env.pop("TEMP", None)
     return desktop.Program([TAVO] + args, env)
-
-
-def stored_placement():
-    """The outer rectangle the profile holds, in twips: left, top, width, height."""
-    values = profile_values()
-    return tuple(int(values[k]) for k in ("LEFT", "TOP", "WIDTH", "HEIGHT"))
-
-
-def profile_values():
-    path = os.path.join(os.environ["XDG_CONFIG_HOME"], "tavo", "tavo.ini")
-    if not os.path.exists(path):
-        return {}
-    rows = (line.split("=", 1) for line in open(path, encoding="utf-8") if "=" in line)
-    return {k.strip(): v.strip() for k, v in rows}
 
 
 def wheel(window_id, button):

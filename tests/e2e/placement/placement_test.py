@@ -10,8 +10,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktop
-from desktop import (check, first_run_placement, outer_rectangle, px, summary, wait_for,
-                     window_titled, work_area)
+from desktop import (check, first_run_placement, outer_rectangle, profile_path, px,
+                     stored_placement, summary, wait_for, window_titled, work_area)
 
 TAVO, DOCK = sys.argv[1], sys.argv[2]
 TOP_PANEL, BOTTOM_PANEL = 32, 40
@@ -24,10 +24,6 @@ def start_dock(edge, thickness):
     return dock
 
 
-def profile_path():
-    return os.path.join(os.environ["XDG_CONFIG_HOME"], "tavo", "tavo.ini")
-
-
 def write_profile(text):
     path = profile_path()
     if text is None:
@@ -37,12 +33,6 @@ def write_profile(text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("[TAVO]\n" + text)
-
-
-def stored_placement():
-    with open(profile_path()) as f:
-        values = dict(line.strip().split("=", 1) for line in f if "=" in line)
-    return tuple(int(values[k]) for k in ("LEFT", "TOP", "WIDTH", "HEIGHT"))
 
 
 def run(name, picture, tmp, profile, expected, look=None):

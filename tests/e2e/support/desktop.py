@@ -220,6 +220,26 @@ def client_rectangle(window_id):
                                           "Width", "Height"))
 
 
+def profile_path():
+    """The program's profile in the session's private configuration folder."""
+    return os.path.join(os.environ["XDG_CONFIG_HOME"], "tavo", "tavo.ini")
+
+
+def profile_values():
+    """Every key of the profile and its value; nothing while there is no profile."""
+    if not os.path.exists(profile_path()):
+        return {}
+    with open(profile_path(), encoding="utf-8") as f:
+        rows = [line.split("=", 1) for line in f if "=" in line]
+    return {k.strip(): v.strip() for k, v in rows}
+
+
+def stored_placement():
+    """The outer rectangle the profile holds, in twips: left, top, width, height."""
+    values = profile_values()
+    return tuple(int(values[k]) for k in ("LEFT", "TOP", "WIDTH", "HEIGHT"))
+
+
 def work_area():
     """(x, y, width, height) of the first desktop's work area, as the window manager says."""
     out = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True,
