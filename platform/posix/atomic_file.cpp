@@ -179,7 +179,15 @@ bool replaceWithNewFile(const std::string& target, const Likeness& like, const F
             [[maybe_unused]] const int ignored = ::fchown(fd.get(), uid_t(-1), *like.group);
         }
     }
-    const bool written = ::fchmod(fd.get(), like.mode) == 0 && writer(fd.get());
+    bool written = false;
+    try {
+        written = ::fchmod(fd.get(), like.mode) == 0 && writer(fd.get());
+    } catch (...) {
+        // A writer that runs out of memory part-way leaves nothing of its own either.
+        ::unlink(name.data());
+        g_hasPartial = 0;
+        throw;
+    }
     const bool closed = fd.close();
     const bool renamed = written && closed && putInPlace(name.data(), target, like.exchange);
     g_hasPartial = 0;

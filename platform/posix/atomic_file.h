@@ -7,7 +7,8 @@
 namespace tavo {
 
 // The writer gets the descriptor of the file to fill, positioned at its start, and returns
-// false to give up.
+// false to give up. A writer that throws gives up too: the exception goes on to the caller
+// once the new file is gone.
 using FileWriter = std::function<bool(int fd)>;
 
 // Every writer below fills a new file beside the target, hidden and named as ours

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <new>
 #include <poll.h>
 #include <regex>
 #include <sys/file.h>
@@ -97,6 +99,41 @@ TEST(NewFile, AWriterRemovesWhatKilledWritersLeftAndNothingElse) {
             << kept;
     }
     EXPECT_EQ(contents(folder + "victim"), "keep");
+}
+
+TEST(NewFile, AWriterThatThrowsPartWayLeavesNothingOfItsOwn) {
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&, const FileWriter&)> write;
+    } writers[] = {
+        {"output",
+         [](const std::string& t, const FileWriter& w) { return writeOutputFile(t, 0644, w); }},
+        {"atomic",
+         [](const std::string& t, const FileWriter& w) { return writeFileAtomically(t, 0600, w); }},
+        {"scratch",
+         [](const std::string& t, const FileWriter& w) { return replaceScratchFile(t, 0600, w); }},
+    };
+    const FileWriter throwing = [](int fd) {
+        writing(std::string(1 << 20, 'x'))(fd);
+        throw std::bad_alloc();
+        return true;
+    };
+    for (const auto& writer : writers) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(writer.name) + (existing ? ", existing" : ", new"));
+            test::TempDir dir;
+            const std::string target = dir.file("PIC.BMP");
+            if (existing) {
+                test::writeBytes(target, "old");
+            }
+            EXPECT_THROW(writer.write(target, throwing), std::bad_alloc);
+            EXPECT_EQ(namesIn(dir.path()),
+                      existing ? std::vector<std::string>{"PIC.BMP"} : std::vector<std::string>{});
+            if (existing) {
+                EXPECT_EQ(contents(target), "old");
+            }
+        }
+    }
 }
 
 // A child that writes part of a file as large as the largest picture's BMP (125 MB) and stops
