@@ -10,12 +10,12 @@ namespace tavo {
 
 std::optional<bool> writeIntoRegularFile(const std::string& path, const FileWriter& writer) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    // Should something else have taken the name meanwhile, it is not written into: no link is
-    // followed, and O_NONBLOCK (no matter to a regular file) keeps a FIFO from waiting.
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // Should something else have taken the name meanwhile, it is not written into: O_NONBLOCK
+    // (no matter to a regular file) keeps a FIFO from waiting, and fstat tells what was opened.
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !writer(fd.get())) {
         return false;
     }

@@ -110,9 +110,10 @@ std::optional<IndexedPicture> thumbnail(const tavo::OpenedBid& bid, std::int32_t
 }
 
 // A file manager's thumbnail service may create OUT itself and read the thumbnail back
-// through the descriptor it holds, so an existing file is written into, not replaced; a new
-// one appears only when complete. 8-bit palette colour, the rows stored as they are:
-// thumbnails are small, so their size does not matter, and storing costs no time.
+// through the descriptor it holds, so an existing file is written into, not replaced, also
+// where a link leads to it; a new one appears only when complete, where the links end.
+// 8-bit palette colour, the rows stored as they are: thumbnails are small, so their size does
+// not matter, and storing costs no time.
 bool writePng(const IndexedPicture& picture, const std::string& output) {
     const tavo::FileWriter writer = [&](int fd) {
         tavo::picture::PngWriter png({picture.width, picture.height, 8, picture.palette, 0}, 0,
@@ -127,7 +128,7 @@ bool writePng(const IndexedPicture& picture, const std::string& output) {
     if (const auto written = tavo::writeIntoRegularFile(output, writer)) {
         return *written;
     }
-    return tavo::writeFileAtomically(output, tavo::defaultFileMode(), writer);
+    return tavo::writeOutputFile(output, tavo::defaultFileMode(), writer);
 }
 
 } // namespace
