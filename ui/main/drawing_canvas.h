@@ -27,27 +27,4 @@ protected:
     ~Canvas() = default;
 };
 
-// A canvas over a surface held elsewhere.
-class SurfaceCanvas final : public Canvas {
-public:
-    explicit SurfaceCanvas(gdi::Surface& surface) : m_surface(surface) {}
-
-    gdi::IntRect drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
-                           const gdi::Pen& pen) override {
-        return gdi::drawShape(m_surface, shape, a, b, pen);
-    }
-    gdi::IntRect replaceFilledBox(gdi::IntPoint a, gdi::IntPoint from, gdi::IntPoint to,
-                                  const gdi::Pen& pen) override {
-        return m_surface.replaceFilledBox(a, from, to, pen);
-    }
-    gdi::IntRect floodFill(gdi::IntPoint start, std::uint32_t boundary,
-                           std::uint32_t fill) override {
-        return m_surface.floodFill(start, boundary, fill);
-    }
-    std::uint64_t pixelsSerial() const override { return 0; }
-
-private:
-    gdi::Surface& m_surface;
-};
-
 } // namespace tavo::drawing

@@ -48,7 +48,6 @@ std::optional<Shape> shapeOf(Tool tool) {
 }
 
 void DrawingMachine::press(int buttons, float x, float y) {
-    m_changed.clear();
     if (buttons != kLeftButtonAlone) {
         return;
     }
@@ -59,7 +58,6 @@ void DrawingMachine::press(int buttons, float x, float y) {
 }
 
 void DrawingMachine::drag(int buttons, float x, float y, Modes modes) {
-    m_changed.clear();
     if (buttons != kLeftButtonAlone) {
         return;
     }
@@ -79,7 +77,6 @@ void DrawingMachine::drag(int buttons, float x, float y, Modes modes) {
 }
 
 void DrawingMachine::release(float x, float y, Tool tool) {
-    m_changed.clear();
     const std::optional<Shape> shape = shapeOf(tool);
     if (!shape) {
         return;
@@ -92,7 +89,6 @@ void DrawingMachine::release(float x, float y, Tool tool) {
 }
 
 DoubleClickCommand DrawingMachine::doubleClick(Modes modes) {
-    m_changed.clear();
     if (modes.tool == Tool::Line) {
         return DoubleClickCommand::EndLineTool;
     }
@@ -103,19 +99,17 @@ DoubleClickCommand DrawingMachine::doubleClick(Modes modes) {
         m_pen.op = RasterOp::XorPen;
         m_fill = m_values.DrawForeColor;
         const gdi::IntPoint start = toPixel(m_values.StartX, m_values.StartY);
-        report(m_canvas.floodFill(start, m_values.DrawForeColor.value, m_fill.value));
+        m_canvas.floodFill(start, m_values.DrawForeColor.value, m_fill.value);
     }
     return modes.clipMode ? DoubleClickCommand::LeaveClipMode : DoubleClickCommand::None;
 }
 
 void DrawingMachine::removeClipFrames() {
-    m_changed.clear();
     const bool onCanvas = m_framesSerial == m_canvas.pixelsSerial();
     if (onCanvas && !m_frames.empty()) {
         m_pen = kClipFramePen;
         for (const auto& [a, b] : m_frames) {
-            repaintRects(Shape::Box, a, b, m_canvas.drawShape(Shape::Box, a, b, m_pen), m_rects);
-            m_changed.insert(m_changed.end(), m_rects.begin(), m_rects.end());
+            m_canvas.drawShape(Shape::Box, a, b, m_pen);
         }
     }
     m_frames.clear();
@@ -144,8 +138,7 @@ void DrawingMachine::drawShape(Shape shape, float x1, float y1, float x2, float 
     if (a == b) {
         return;
     }
-    repaintRects(shape, a, b, m_canvas.drawShape(shape, a, b, m_pen), m_rects);
-    m_changed.insert(m_changed.end(), m_rects.begin(), m_rects.end());
+    m_canvas.drawShape(shape, a, b, m_pen);
 }
 
 // The same pixels as drawing the shape to the last drag point and then to (toX, toY), but a
@@ -160,15 +153,7 @@ void DrawingMachine::replaceShape(Shape shape, float toX, float toY) {
         drawShape(shape, v.StartX, v.StartY, toX, toY);
         return;
     }
-    const gdi::IntRect touched = m_canvas.replaceFilledBox(a, from, to, m_pen);
-    replaceRepaintRects(a, from, to, gdi::undoesItself(m_pen.op), touched, m_rects);
-    m_changed.insert(m_changed.end(), m_rects.begin(), m_rects.end());
-}
-
-void DrawingMachine::report(const gdi::IntRect& rect) {
-    if (!rect.empty()) {
-        m_changed.push_back(rect);
-    }
+    m_canvas.replaceFilledBox(a, from, to, m_pen);
 }
 
 } // namespace tavo::drawing

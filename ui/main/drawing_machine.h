@@ -12,8 +12,8 @@
 
 // The mouse protocol of the work surface without widgets: press, drag, release and
 // double-click, the rubber bands, final shapes, the flood fill and the clip frame. The
-// window feeds it the events and the modes of its menu check marks and repaints what it
-// reports as changed.
+// window feeds it the events and the modes of its menu check marks; what it draws, the
+// canvas's owner shows.
 namespace tavo::drawing {
 
 // The drawing tool whose menu item carries the check mark; at most one does.
@@ -90,14 +90,9 @@ public:
     // has let go since are gone already and are not drawn.
     void removeClipFrames();
 
-    // The rectangles of the canvas that the last call changed, to be repainted. They cover
-    // about what the shapes cover (the edges of a box, not its inside).
-    const std::vector<gdi::IntRect>& changed() const { return m_changed; }
-
 private:
     void drawShape(gdi::Shape shape, float x1, float y1, float x2, float y2);
     void replaceShape(gdi::Shape shape, float toX, float toY);
-    void report(const gdi::IntRect& rect);
     // Notes that the clip frame between a and b was drawn once more: drawn twice it is gone.
     void toggleClipFrame(gdi::IntPoint a, gdi::IntPoint b);
 
@@ -105,8 +100,6 @@ private:
     Canvas& m_canvas;
     gdi::Pen m_pen{0, gdi::PenStyle::Dotted, gdi::RasterOp::XorPen};
     ScreenColour m_fill{0};
-    std::vector<gdi::IntRect> m_changed;
-    std::vector<gdi::IntRect> m_rects;
     // The clip frames on the canvas's pixels of serial m_framesSerial, by their two corners.
     std::vector<std::pair<gdi::IntPoint, gdi::IntPoint>> m_frames;
     std::uint64_t m_framesSerial = 0;

@@ -196,6 +196,11 @@ private:
     void connectDrawing();
     void editModeOn();
     void editModeOff();
+    // The work surface takes the picture and the document makes fresh work pixels of it:
+    // std::bad_alloc, with none made, when there is no memory for them.
+    void beginWorkOnPicture();
+    // Hides the work surface; outside edit mode its drawings (the clip frame) go with it.
+    void hideWorkSurface();
     drawing::Modes drawingModes() const;
     // The mouse on the work surface: button state (1 = left alone) and picture position.
     void pressOnWorkSurface(int button, float x, float y);

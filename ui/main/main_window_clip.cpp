@@ -14,8 +14,7 @@ void MainWindow::toggleClipMode() {
     if (!m_menu.BIDCUT->isChecked()) {
         // The frame is drawn on the work surface's pixels: without memory for them clip mode
         // stays off.
-        m_bufferPic->setPicture(m_document.picture());
-        m_document.makeWorkPixels();
+        beginWorkOnPicture();
         menu_state::clipModeOn(m_menu);
         m_bufferPic->move(0, 0);
         m_image1->hide();
@@ -24,7 +23,7 @@ void MainWindow::toggleClipMode() {
     }
     menu_state::clipModeOff(m_menu);
     m_image1->show();
-    m_bufferPic->hide();
+    hideWorkSurface();
 }
 
 } // namespace tavo

@@ -73,15 +73,25 @@ void MainWindow::toggleEditMode() {
     }
 }
 
+void MainWindow::beginWorkOnPicture() {
+    m_bufferPic->setPicture(m_document.picture());
+    m_document.beginEditing(m_document.picture(), m_bufferPic->blankPixels());
+}
+
+void MainWindow::hideWorkSurface() {
+    m_bufferPic->hide();
+    if (!m_menu.PAINT->isChecked()) {
+        m_document.endEditing();
+    }
+}
+
 void MainWindow::editModeOn() {
     // The pixels to draw on first: without memory for them edit mode stays off.
-    m_bufferPic->setPicture(m_document.picture());
-    m_document.makeWorkPixels();
+    beginWorkOnPicture();
     menu_state::editModeOn(m_menu);
     // The scroll bars keep their values: the surface falls back in step at their next change.
     m_bufferPic->move(0, 0);
     m_bufferPic->show();
-    m_bufferPic->setPersistentDrawing(true);
     // Clip frames drawn in edit mode entered from clip mode are no drawings to take back.
     m_document.setKeepsHistory(!m_menu.BIDCUT->isChecked());
     m_image1->hide();
@@ -90,9 +100,8 @@ void MainWindow::editModeOn() {
 
 void MainWindow::editModeOff() {
     menu_state::editModeOff(m_menu);
-    m_bufferPic->hide();
     m_document.setKeepsHistory(false);
-    m_bufferPic->setPersistentDrawing(false);
+    hideWorkSurface();
     m_image1->show();
 }
 
@@ -106,18 +115,15 @@ void MainWindow::pressOnWorkSurface(int button, float x, float y) {
 
 void MainWindow::dragOnWorkSurface(int button, float x, float y) {
     m_drawing->drag(button, x, y, drawingModes());
-    m_bufferPic->repaintChanged(m_drawing->changed());
 }
 
 void MainWindow::releaseOnWorkSurface(int, float x, float y) {
     asOneStep(m_document, [&] { m_drawing->release(x, y, checkedTool()); });
-    m_bufferPic->repaintChanged(m_drawing->changed());
 }
 
 void MainWindow::doubleClickOnWorkSurface() {
     drawing::DoubleClickCommand command = drawing::DoubleClickCommand::None;
     asOneStep(m_document, [&] { command = m_drawing->doubleClick(drawingModes()); });
-    m_bufferPic->repaintChanged(m_drawing->changed());
     switch (command) {
     case drawing::DoubleClickCommand::None:
         break;
@@ -140,11 +146,7 @@ bool MainWindow::historyKey(const QKeyEvent& event) {
     if ((!undo && !redo) || !m_menu.PAINT->isChecked()) {
         return false;
     }
-    runGuarded(this, [&] {
-        if (const auto changed = undo ? m_document.undo() : m_document.redo()) {
-            m_bufferPic->repaintChanged(*changed);
-        }
-    });
+    runGuarded(this, [&] { undo ? m_document.undo() : m_document.redo(); });
     return true;
 }
 

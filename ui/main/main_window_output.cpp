@@ -52,7 +52,6 @@ void MainWindow::takeSelection() {
     // Only the frames that are on the surface now are drawn once more, which takes them away:
     // a zoom, the standard view or a change of mode gives the surface fresh pixels without them.
     m_drawing->removeClipFrames();
-    m_bufferPic->repaintChanged(m_drawing->changed());
     // Only the tiles the selection covers are read.
     const gdi::TiledSurface* pixels = m_document.drawnPixels();
     const auto& shown = m_document.workPicture();

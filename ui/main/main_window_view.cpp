@@ -126,7 +126,7 @@ void MainWindow::ZoomPicture(float zoom) {
     m_tmpPic->setView(std::move(zoomView), picture ? picture->backColour.value : 0x00FFFFFFu,
                       picture ? picture->foreColour.value : 0u);
     m_tmpPic->show();
-    m_bufferPic->hide();
+    hideWorkSurface();
 
     scrollFromOrigin(zoomedWidth, zoomedHeight);
     applyVisibilityRule(zoomedWidth, zoomedHeight);
@@ -143,7 +143,7 @@ void MainWindow::showStandardView() {
     applyVisibilityRule(width, height);
     applyCornerButtonRule();
     m_image1->show();
-    m_bufferPic->hide();
+    hideWorkSurface();
     m_tmpPic->hide();
     // The zoomed picture is not needed again (a zoom starts afresh from Image1).
     m_tmpPic->releaseImage();

@@ -1,22 +1,13 @@
 #include "ui/main/picture_document.h"
 
+#include "ui/main/drawing_geometry.h"
+
+#include <algorithm>
 #include <new>
 
 namespace tavo {
 
 namespace {
-
-// The block of tiles that holds rect.
-gdi::IntRect tilesOf(const gdi::IntRect& rect) {
-    if (rect.empty()) {
-        return {};
-    }
-    constexpr std::int32_t size = gdi::TiledSurface::kTileSize;
-    const std::int32_t left = rect.x / size;
-    const std::int32_t top = rect.y / size;
-    return {left, top, (rect.x + rect.w - 1) / size - left + 1,
-            (rect.y + rect.h - 1) / size - top + 1};
-}
 
 template <class... Ways> struct Overloaded : Ways... { using Ways::operator()...; };
 template <class... Ways> Overloaded(Ways...) -> Overloaded<Ways...>;
@@ -27,15 +18,25 @@ void PictureDocument::setPicture(std::shared_ptr<const picture::MonoPicture> pic
     m_picture = std::move(picture);
 }
 
-void PictureDocument::setWorkPicture(std::shared_ptr<const picture::MonoPicture> picture) {
+void PictureDocument::beginEditing(std::shared_ptr<const picture::MonoPicture> picture,
+                                   BlankPixels blank) {
     releaseWorkPixels();
     m_workPicture = std::move(picture);
+    m_blank = blank;
+    m_blank.colour = ScreenColour{blank.colour.value & gdi::kColourMask};
+    makeWorkPixels();
 }
 
-void PictureDocument::setBlank(std::int32_t width, std::int32_t height, ScreenColour colour) {
-    m_blankWidth = width;
-    m_blankHeight = height;
-    m_blankColour = ScreenColour{colour.value & gdi::kColourMask};
+void PictureDocument::endEditing() {
+    releaseWorkPixels();
+}
+
+void PictureDocument::addView(WorkPixelsView& view) {
+    m_views.push_back(&view);
+}
+
+void PictureDocument::removeView(WorkPixelsView& view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), &view), m_views.end());
 }
 
 void PictureDocument::makeWorkPixels() {
@@ -50,19 +51,10 @@ void PictureDocument::makeWorkPixels() {
             gdi::TiledSurface(std::shared_ptr<const gdi::MonoBitmap>(shown, &shown->bitmap),
                               toScreen(shown->backColour).value, toScreen(shown->foreColour).value);
     } else {
-        m_pixels = gdi::TiledSurface(m_blankWidth, m_blankHeight, m_blankColour.value);
+        m_pixels = gdi::TiledSurface(m_blank.width, m_blank.height, m_blank.colour.value);
     }
     ++m_pixelsSerial;
-    changed();
-}
-
-void PictureDocument::makeWorkPixelsIfPossible() {
-    try {
-        makeWorkPixels();
-    } catch (const std::bad_alloc&) {
-        // There is just nothing to draw on; the picture stays on show.
-        m_pixels = gdi::TiledSurface{};
-    }
+    tellReplaced();
 }
 
 void PictureDocument::releaseWorkPixels() {
@@ -72,44 +64,61 @@ void PictureDocument::releaseWorkPixels() {
     m_history.clear();
     m_pixels = gdi::TiledSurface{};
     ++m_pixelsSerial;
-    changed();
+    tellReplaced();
 }
 
-DrawingChange PictureDocument::draw(const Drawing& drawing) {
-    makeWorkPixelsIfPossible();
+gdi::IntRect PictureDocument::draw(const Drawing& drawing) {
+    try {
+        makeWorkPixels();
+    } catch (const std::bad_alloc&) {
+        // There is just nothing to draw on; the picture stays on show.
+        m_pixels = gdi::TiledSurface{};
+    }
     if (m_pixels.isNull()) {
         return {};
     }
     if (m_keepsHistory) {
         m_history.openStep(m_pixels);
     }
-    const gdi::IntRect pixels =
-        std::visit(Overloaded{[this](const ShapeDrawing& d) {
-                                  return m_pixels.drawShape(d.shape, d.a, d.b, d.pen);
-                              },
-                              [this](const FilledBoxReplacement& d) {
-                                  return m_pixels.replaceFilledBox(d.a, d.from, d.to, d.pen);
-                              },
-                              [this](const FloodFillDrawing& d) {
-                                  return m_pixels.floodFill(d.start, d.boundary, d.fill);
-                              }},
-                   drawing);
-    return {pixels, tilesOf(pixels)};
+    m_changed.clear();
+    const gdi::IntRect touched = std::visit(
+        Overloaded{[this](const ShapeDrawing& d) {
+                       const gdi::IntRect rect = m_pixels.drawShape(d.shape, d.a, d.b, d.pen);
+                       drawing::repaintRects(d.shape, d.a, d.b, rect, m_changed);
+                       return rect;
+                   },
+                   [this](const FilledBoxReplacement& d) {
+                       const gdi::IntRect rect =
+                           m_pixels.replaceFilledBox(d.a, d.from, d.to, d.pen);
+                       drawing::replaceRepaintRects(d.a, d.from, d.to, gdi::undoesItself(d.pen.op),
+                                                    rect, m_changed);
+                       return rect;
+                   },
+                   [this](const FloodFillDrawing& d) {
+                       const gdi::IntRect rect = m_pixels.floodFill(d.start, d.boundary, d.fill);
+                       if (!rect.empty()) {
+                           m_changed.push_back(rect);
+                       }
+                       return rect;
+                   }},
+        drawing);
+    tellChanged(m_changed);
+    return touched;
 }
 
 gdi::IntRect PictureDocument::drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
                                         const gdi::Pen& pen) {
-    return draw(ShapeDrawing{shape, a, b, pen}).pixels;
+    return draw(ShapeDrawing{shape, a, b, pen});
 }
 
 gdi::IntRect PictureDocument::replaceFilledBox(gdi::IntPoint a, gdi::IntPoint from,
                                                gdi::IntPoint to, const gdi::Pen& pen) {
-    return draw(FilledBoxReplacement{a, from, to, pen}).pixels;
+    return draw(FilledBoxReplacement{a, from, to, pen});
 }
 
 gdi::IntRect PictureDocument::floodFill(gdi::IntPoint start, std::uint32_t boundary,
                                         std::uint32_t fill) {
-    return draw(FloodFillDrawing{start, boundary, fill}).pixels;
+    return draw(FloodFillDrawing{start, boundary, fill});
 }
 
 void PictureDocument::setKeepsHistory(bool on) {
@@ -123,19 +132,32 @@ std::optional<std::vector<gdi::IntRect>> PictureDocument::undo() {
     if (!m_history.canUndo() || m_history.stepOpen()) {
         return std::nullopt;
     }
-    return m_history.undo(m_pixels);
+    std::vector<gdi::IntRect> rects = m_history.undo(m_pixels);
+    tellChanged(rects);
+    return rects;
 }
 
 std::optional<std::vector<gdi::IntRect>> PictureDocument::redo() {
     if (!m_history.canRedo() || m_history.stepOpen()) {
         return std::nullopt;
     }
-    return m_history.redo(m_pixels);
+    std::vector<gdi::IntRect> rects = m_history.redo(m_pixels);
+    tellChanged(rects);
+    return rects;
 }
 
-void PictureDocument::changed() {
-    if (m_changed) {
-        m_changed();
+void PictureDocument::tellChanged(const std::vector<gdi::IntRect>& rects) {
+    if (rects.empty()) {
+        return;
+    }
+    for (WorkPixelsView* view : m_views) {
+        view->workPixelsChanged(rects);
+    }
+}
+
+void PictureDocument::tellReplaced() {
+    for (WorkPixelsView* view : m_views) {
+        view->workPixelsReplaced();
     }
 }
 

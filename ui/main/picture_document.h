@@ -8,7 +8,6 @@
 #include "ui/main/drawing_canvas.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -33,54 +32,67 @@ struct FloodFillDrawing {
 };
 using Drawing = std::variant<ShapeDrawing, FilledBoxReplacement, FloodFillDrawing>;
 
-// What one drawing changed: its pixels, and the tiles of the work pixels that hold them as a
-// block of columns and rows (gdi::TiledSurface::kTileSize pixels square). Both are empty when
-// nothing changed.
-struct DrawingChange {
-    gdi::IntRect pixels;
-    gdi::IntRect tiles;
+// The size and colour of the work pixels made when there is no picture to make them from.
+struct BlankPixels {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    ScreenColour colour{0x00FFFFFF};
+};
+
+// What an element that shows the work pixels hears from the document, without Qt.
+class WorkPixelsView {
+public:
+    // These rectangles of the work pixels changed; together they hold every changed pixel
+    // and about no more (the edges of a box, not its inside).
+    virtual void workPixelsChanged(const std::vector<gdi::IntRect>& rects) = 0;
+    // The work pixels were made afresh or let go: anything shown may differ.
+    virtual void workPixelsReplaced() = 0;
+
+protected:
+    ~WorkPixelsView() = default;
 };
 
 // The picture the main window works on, without widgets: the picture loaded from the
 // temporary picture, the work pixels the drawing tools and the clip frame draw on, and the
-// selection taken from them. The commands read and change it; the picture elements show it.
-// Modes are no part of it: they stay in the check marks of the menu.
+// selection taken from them. The commands read and change it; the picture elements show it
+// and hear from it what changed. Modes are no part of it: they stay in the check marks of
+// the menu, and the window's mode changes begin and end the work.
 //
-// The work pixels are 32-bit pixels of the picture the work surface was last given, made a
-// tile at a time where a drawing first touches it (gdi::TiledSurface; a flood fill makes them
-// all), or of a blank surface when it was given none. Every drawing goes through draw(), the
-// one entry that changes them; the drawing machine reaches it through the canvas. In edit
-// mode the document keeps a history of the drawings (gdi::TileHistory): each drawing joins the
-// open step, which the window closes when a drawing command ends. The history goes whenever
-// the work pixels are let go or made afresh.
+// The work pixels are 32-bit pixels of the picture the work began on, made a tile at a time
+// where a drawing first touches it (gdi::TiledSurface; a flood fill makes them all), or of
+// blank pixels when it began on none. Every drawing goes through draw(), the one entry that
+// changes them; the drawing machine reaches it through the canvas. With the history kept (edit
+// mode) each drawing joins the open step, which the window closes when a drawing command
+// ends. The history goes whenever the work pixels are let go or made afresh.
 class PictureDocument final : public drawing::Canvas {
 public:
-    // --- the loaded picture, shown by Image1 and given to the work surface
+    // --- the loaded picture, shown by Image1
     const std::shared_ptr<const picture::MonoPicture>& picture() const { return m_picture; }
     void setPicture(std::shared_ptr<const picture::MonoPicture> picture);
 
     // --- the work pixels
-    // The picture the work pixels are made from (their old pixels go), and the size and
-    // colour of the blank pixels made when there is none.
-    void setWorkPicture(std::shared_ptr<const picture::MonoPicture> picture);
+    // Lets the old work pixels go and makes fresh ones (no tile yet) of picture, or blank
+    // ones when it has no pixels: std::bad_alloc, with no work pixels, when there is no
+    // memory even for that.
+    void beginEditing(std::shared_ptr<const picture::MonoPicture> picture, BlankPixels blank);
+    // Lets the work pixels go; a later drawing makes them afresh as the work began.
+    void endEditing();
+    // The picture the work began on.
     const std::shared_ptr<const picture::MonoPicture>& workPicture() const { return m_workPicture; }
-    void setBlank(std::int32_t width, std::int32_t height, ScreenColour colour);
-    // Makes the work pixels (no tile yet) if there are none: std::bad_alloc when there is no
-    // memory even for that. makeWorkPixelsIfPossible gives up quietly instead.
-    void makeWorkPixels();
-    void makeWorkPixelsIfPossible();
-    void releaseWorkPixels();
     const gdi::TiledSurface& workPixels() const { return m_pixels; }
     // The work pixels as they are now, a tile at a time (commands read them without making
     // them whole); null when nothing has needed them yet.
     const gdi::TiledSurface* drawnPixels() const { return m_pixels.isNull() ? nullptr : &m_pixels; }
-    // Called whenever the work pixels are made or let go, for the element that shows them.
-    void onWorkPixelsChanged(std::function<void()> listener) { m_changed = std::move(listener); }
+    // The elements told about every change of the work pixels, until removed.
+    void addView(WorkPixelsView& view);
+    void removeView(WorkPixelsView& view);
 
     // The one entry through which every drawing changes the work pixels, made first if there
-    // are none (nothing is drawn when there is nothing to draw on). A tile, or for a flood fill
-    // the whole surface, that cannot be had is std::bad_alloc before anything is drawn.
-    DrawingChange draw(const Drawing& drawing);
+    // are none (nothing is drawn when there is nothing to draw on). Gives the rectangle of
+    // the pixels it touched, empty when none, and tells the views what changed. A tile, or
+    // for a flood fill the whole surface, that cannot be had is std::bad_alloc before
+    // anything is drawn.
+    gdi::IntRect draw(const Drawing& drawing);
 
     // The canvas of the drawing machine, through draw().
     gdi::IntRect drawShape(gdi::Shape shape, gdi::IntPoint a, gdi::IntPoint b,
@@ -96,9 +108,9 @@ public:
     void setKeepsHistory(bool on);
     // Ends the drawing command whose drawings the open step holds.
     void closeStep() { m_history.closeStep(); }
-    // Takes back the last drawing command, or does the last one taken back again, and gives
-    // the rectangles it put back; nothing when there is none or a command is under way.
-    // std::bad_alloc, with nothing changed, when a tile cannot be had.
+    // Takes back the last drawing command, or does the last one taken back again, tells the
+    // views and gives the rectangles it put back; nothing when there is none or a command is
+    // under way. std::bad_alloc, with nothing changed, when a tile cannot be had.
     std::optional<std::vector<gdi::IntRect>> undo();
     std::optional<std::vector<gdi::IntRect>> redo();
     const gdi::TileHistory& history() const { return m_history; }
@@ -109,18 +121,20 @@ public:
     void setSelection(gdi::Surface selection) { m_selection = std::move(selection); }
 
 private:
-    void changed();
+    void makeWorkPixels();
+    void releaseWorkPixels();
+    void tellChanged(const std::vector<gdi::IntRect>& rects);
+    void tellReplaced();
 
     std::shared_ptr<const picture::MonoPicture> m_picture;
     std::shared_ptr<const picture::MonoPicture> m_workPicture;
-    std::int32_t m_blankWidth = 0;
-    std::int32_t m_blankHeight = 0;
-    ScreenColour m_blankColour{0x00FFFFFF};
+    BlankPixels m_blank;
     gdi::TiledSurface m_pixels;
     gdi::TileHistory m_history; // of m_pixels
     bool m_keepsHistory = false;
     std::uint64_t m_pixelsSerial = 0; // counts the times m_pixels was made or let go
-    std::function<void()> m_changed;
+    std::vector<WorkPixelsView*> m_views;
+    std::vector<gdi::IntRect> m_changed; // what the last drawing changed, reused
     gdi::Surface m_selection;
 };
 

@@ -18,14 +18,24 @@ constexpr std::uint32_t kOpaque = 0xFF000000u;
 // The pixels of a band: 256 KiB, well inside a core's cache.
 constexpr int kBandPixels = 64 * 1024;
 
-// The part of a paint event that lies inside the widget and inside its parent, so that
-// nothing scrolled out of sight is expanded.
-QRect visiblePart(const QWidget& widget, const QPaintEvent& event) {
-    QRect part = event.rect() & widget.rect();
+// The part of the widget inside its parent: the rest is scrolled out of sight.
+QRect onScreen(const QWidget& widget) {
+    QRect part = widget.rect();
     if (const QWidget* parent = widget.parentWidget()) {
         part &= QRect(widget.mapFromParent(QPoint(0, 0)), parent->size());
     }
     return part;
+}
+
+// The bounding part of a paint event that is on screen.
+QRect visiblePart(const QWidget& widget, const QPaintEvent& event) {
+    return event.rect() & onScreen(widget);
+}
+
+// The parts of a paint event that are on screen, so that nothing scrolled out of sight is
+// expanded.
+QRegion onScreenRegion(const QWidget& widget, const QPaintEvent& event) {
+    return event.region() & onScreen(widget);
 }
 
 gdi::IntRect toIntRect(const QRect& rect) {
@@ -34,7 +44,8 @@ gdi::IntRect toIntRect(const QRect& rect) {
 
 } // namespace
 
-void ExpandBuffer::draw(QPainter& painter, const QRect& target, const Expand& expand) {
+void ExpandBuffer::draw(QPainter& painter, const QRect& target, const Expand& expand,
+                        QImage::Format format) {
     const int width = target.width();
     const int bandRows = std::clamp(kBandPixels / std::max(width, 1), 1, target.height());
     const std::size_t needed = std::size_t(width) * std::size_t(bandRows);
@@ -45,7 +56,7 @@ void ExpandBuffer::draw(QPainter& painter, const QRect& target, const Expand& ex
         const QRect band(target.left(), top, width, std::min(bandRows, target.bottom() + 1 - top));
         expand(band, m_pixels.data(), std::size_t(width));
         const QImage image(reinterpret_cast<const uchar*>(m_pixels.data()), width, band.height(),
-                           qsizetype(width * sizeof(std::uint32_t)), QImage::Format_RGB32);
+                           qsizetype(width * sizeof(std::uint32_t)), format);
         painter.drawImage(band.topLeft(), image);
     }
 }
@@ -67,36 +78,45 @@ void MonoPictureWidget::setEmptyColour(std::optional<QColor> colour) {
     update();
 }
 
+std::optional<ShownPixels> MonoPictureWidget::shownPixels() const {
+    if (!m_picture || m_picture->bitmap.empty()) {
+        return std::nullopt;
+    }
+    const gdi::MonoBitmap& bitmap = m_picture->bitmap;
+    const std::uint32_t back = m_picture->backColour.value | kOpaque;
+    const std::uint32_t fore = m_picture->foreColour.value | kOpaque;
+    return ShownPixels{
+        QRect(0, 0, bitmap.width, bitmap.height),
+        [&bitmap, back, fore](const QRect& band, std::uint32_t* pixels, std::size_t stride) {
+            gdi::expandMono(bitmap, toIntRect(band), back, fore, pixels, stride);
+        },
+        QImage::Format_RGB32, QColor::fromRgb(back)};
+}
+
 void MonoPictureWidget::paintEvent(QPaintEvent* event) {
-    const QRect part = visiblePart(*this, *event);
-    if (part.isEmpty()) {
+    const QRegion visible = onScreenRegion(*this, *event);
+    if (visible.isEmpty()) {
         return;
     }
     QPainter painter(this);
-    if (!m_picture || m_picture->bitmap.empty()) {
+    const std::optional<ShownPixels> shown = shownPixels();
+    if (!shown) {
         if (m_emptyColour) {
-            painter.fillRect(part, *m_emptyColour);
+            for (const QRect& part : visible) {
+                painter.fillRect(part, *m_emptyColour);
+            }
         }
         return;
     }
-    const gdi::MonoBitmap& bitmap = m_picture->bitmap;
-    const QRect inside = part & QRect(0, 0, bitmap.width, bitmap.height);
-    if (inside.isEmpty()) {
-        return;
-    }
-    try {
-        const std::uint32_t back = m_picture->backColour.value | kOpaque;
-        const std::uint32_t fore = m_picture->foreColour.value | kOpaque;
-        m_buffer.draw(painter, inside,
-                      [&](const QRect& band, std::uint32_t* pixels, std::size_t stride) {
-                          gdi::expandMono(bitmap, toIntRect(band), back, fore, pixels, stride);
-                      });
-    } catch (const std::bad_alloc&) {
-        // Qt calls this, and nothing may throw through it: without the memory to expand the
-        // part, it shows the background until the next paint.
-        m_buffer = ExpandBuffer{};
-        painter.fillRect(inside, QColor::fromRgb(m_picture->backColour.value | kOpaque));
-        return;
+    for (const QRect& part : visible & shown->bounds) {
+        try {
+            m_buffer.draw(painter, part, shown->expand, shown->format);
+        } catch (const std::bad_alloc&) {
+            // Qt calls this, and nothing may throw through it: without the memory to expand
+            // the part, it shows the fallback colour until the next paint.
+            m_buffer = ExpandBuffer{};
+            painter.fillRect(part, shown->fallback);
+        }
     }
     start_times::note("picture painted");
     if (start_times::reportDue()) {

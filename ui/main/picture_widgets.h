@@ -5,6 +5,7 @@
 #include "platform/picture/mono_bmp.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -21,13 +22,24 @@ namespace tavo {
 // of a large view costs what later ones do, and the buffer stays small whatever the view.
 class ExpandBuffer {
 public:
-    // Writes the pixels (0xFFRRGGBB) of band, a part of the target, stride pixels a row.
+    // Writes the pixels of band, a part of the target, stride pixels a row, in the format the
+    // draw call names.
     using Expand =
         std::function<void(const QRect& band, std::uint32_t* pixels, std::size_t stride)>;
-    void draw(QPainter& painter, const QRect& target, const Expand& expand);
+    void draw(QPainter& painter, const QRect& target, const Expand& expand,
+              QImage::Format format = QImage::Format_RGB32);
 
 private:
     std::vector<std::uint32_t> m_pixels;
+};
+
+// The pixels an element shows: their extent in the element, how a band of them is written,
+// in which format, and the colour shown where there is no memory to write them.
+struct ShownPixels {
+    QRect bounds;
+    ExpandBuffer::Expand expand;
+    QImage::Format format = QImage::Format_RGB32;
+    QColor fallback;
 };
 
 // An element that shows a one-bit picture at its natural size; the element takes the
@@ -43,7 +55,10 @@ public:
     void setEmptyColour(std::optional<QColor> colour);
 
 protected:
+    // Paints the parts of the event's region that are on screen, a band at a time.
     void paintEvent(QPaintEvent* event) override;
+    // What the element shows: its picture, or nothing without one.
+    virtual std::optional<ShownPixels> shownPixels() const;
 
 private:
     std::shared_ptr<const picture::MonoPicture> m_picture;

@@ -37,7 +37,7 @@ TEST_F(EditModeTest, EnteringPutsTheWorkSurfaceInPlaceOfTheViewingImage) {
     EXPECT_TRUE(shown("BUFFERPIC"));
     EXPECT_FALSE(shown("Image1"));
     EXPECT_EQ(surface()->size(), QSize(64, 40));
-    EXPECT_TRUE(surface()->persistentDrawing());
+    EXPECT_NE(window->document().drawnPixels(), nullptr);
 }
 
 // Clip mode disabled "その他(&H)"; edit mode never did, but leaving it enables the menu.
@@ -156,7 +156,6 @@ TEST_F(EditModeTest, ClipModeShowsThePictureAsLoadedOnTheWorkSurface) {
     EXPECT_FALSE(shown("Image1"));
     EXPECT_EQ(surface()->pos(), QPoint(0, 0));
     EXPECT_EQ(surface()->size(), QSize(400, 300));
-    EXPECT_FALSE(surface()->persistentDrawing());
     QTest::mousePress(surface(), Qt::LeftButton, {}, {10, 10});
     QTest::mouseMove(surface(), {50, 40});
     QTest::mouseRelease(surface(), Qt::LeftButton, {}, {50, 40});

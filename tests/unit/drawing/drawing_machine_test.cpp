@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 namespace tavo::drawing {
 namespace {
 
@@ -29,6 +27,36 @@ struct ToolShape {
 };
 constexpr ToolShape kTools[] = {
     {Tool::Line, Shape::Line}, {Tool::Box, Shape::Box}, {Tool::FilledBox, Shape::FilledBox}};
+
+// A canvas over a surface of the test's, which keeps the rectangles its drawings touched.
+class SurfaceCanvas final : public Canvas {
+public:
+    explicit SurfaceCanvas(gdi::Surface& surface) : m_surface(surface) {}
+
+    gdi::IntRect drawShape(Shape shape, IntPoint a, IntPoint b, const Pen& pen) override {
+        return touch(gdi::drawShape(m_surface, shape, a, b, pen));
+    }
+    gdi::IntRect replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen) override {
+        return touch(m_surface.replaceFilledBox(a, from, to, pen));
+    }
+    gdi::IntRect floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill) override {
+        return touch(m_surface.floodFill(start, boundary, fill));
+    }
+    std::uint64_t pixelsSerial() const override { return 0; }
+
+    // The rectangles touched since the last clear, empty ones left out.
+    std::vector<gdi::IntRect> touched;
+
+private:
+    gdi::IntRect touch(const gdi::IntRect& rect) {
+        if (!rect.empty()) {
+            touched.push_back(rect);
+        }
+        return rect;
+    }
+
+    gdi::Surface& m_surface;
+};
 
 struct Drawn {
     Shape shape;
@@ -124,7 +152,7 @@ TEST_F(DrawingMachineTest, OnlyTheLeftButtonAloneStartsOrMovesADrag) {
         EXPECT_EQ(values.StartX, 3.0f);
         EXPECT_EQ(values.EndX, 3.0f);
         EXPECT_TRUE(samePixels(surface, original));
-        EXPECT_TRUE(machine.changed().empty());
+        EXPECT_TRUE(canvas.touched.empty());
     }
 }
 
@@ -174,9 +202,10 @@ TEST_F(DrawingMachineTest, ClipFrameStaysAfterTheReleaseAndDrawnAgainGoesAway) {
     machine.release(19, 14, Tool::None);
     EXPECT_TRUE(samePixels(surface, with({{Shape::Box, {3, 2}, {17, 12}, kFrame}})));
     EXPECT_EQ(machine.pen(), kFrame);
+    canvas.touched.clear();
     machine.removeClipFrames();
     EXPECT_TRUE(samePixels(surface, original));
-    EXPECT_FALSE(machine.changed().empty());
+    EXPECT_FALSE(canvas.touched.empty());
 }
 
 // A new press starts another frame and leaves the last one where it was: both go.
@@ -191,9 +220,10 @@ TEST_F(DrawingMachineTest, EveryFrameLeftOnTheCanvasIsTakenAway) {
                                           {Shape::Box, {5, 4}, {20, 14}, kFrame}})));
     machine.removeClipFrames();
     EXPECT_TRUE(samePixels(surface, original));
+    canvas.touched.clear();
     machine.removeClipFrames(); // none left: nothing drawn
     EXPECT_TRUE(samePixels(surface, original));
-    EXPECT_TRUE(machine.changed().empty());
+    EXPECT_TRUE(canvas.touched.empty());
 }
 
 // The first click of a double-click draws nothing, so the fill starts on the picture's own
@@ -205,17 +235,18 @@ TEST_F(DrawingMachineTest, DoubleClickInsideAClosedOutlineFillsExactlyThatRegion
     machine.press(kLeftButtonAlone, 6, 5);
     machine.release(6, 5, Tool::FilledBox);
     EXPECT_TRUE(samePixels(surface, original));
-    EXPECT_TRUE(machine.changed().empty());
+    EXPECT_TRUE(canvas.touched.empty());
 
     EXPECT_EQ(machine.doubleClick({Tool::FilledBox, false}), DoubleClickCommand::None);
     EXPECT_TRUE(samePixels(surface, with({{Shape::FilledBox, {2, 2}, {12, 9}, kFinal}})));
-    EXPECT_EQ(machine.changed(), (std::vector<gdi::IntRect>{{3, 3, 9, 6}}));
+    EXPECT_EQ(canvas.touched, (std::vector<gdi::IntRect>{{3, 3, 9, 6}}));
     EXPECT_EQ(machine.fillColour(), ScreenColour{kRed});
 
     const gdi::Surface filled = surface;
+    canvas.touched.clear();
     machine.doubleClick({Tool::FilledBox, false});
     EXPECT_TRUE(samePixels(surface, filled));
-    EXPECT_TRUE(machine.changed().empty());
+    EXPECT_TRUE(canvas.touched.empty());
 }
 
 TEST_F(DrawingMachineTest, DoubleClickEndsLineAndBoxToolsLeavesClipModeAndFillsWithFilledBox) {
@@ -241,56 +272,6 @@ TEST_F(DrawingMachineTest, DoubleClickEndsLineAndBoxToolsLeavesClipModeAndFillsW
         // Nothing on the picture is red, so a fill reaches every pixel.
         EXPECT_EQ(surface.pixel(23, 15), c.fills ? kRed : original.pixel(23, 15));
         EXPECT_EQ(machine.pen().op, c.fills ? RasterOp::XorPen : RasterOp::NotXorPen);
-    }
-}
-
-bool covered(const std::vector<gdi::IntRect>& rects, std::int32_t x, std::int32_t y) {
-    for (const gdi::IntRect& r : rects) {
-        if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whatever the events, every pixel an event changes lies in a rectangle it reports.
-TEST_F(DrawingMachineTest, ChangedRectanglesHoldEveryChangedPixel) {
-    std::mt19937 random(5);
-    const auto position = [&] {
-        return float(int(random() % 40) - 8) + 0.25f * float(random() % 4);
-    };
-    for (int round = 0; round < 600; ++round) {
-        const Modes modes{Tool(random() % 4), random() % 2 == 0};
-        const int buttons = random() % 4 == 0 ? 2 : kLeftButtonAlone;
-        const gdi::Surface before = surface;
-        switch (random() % 6) {
-        case 0:
-            machine.press(buttons, position(), position());
-            break;
-        case 1:
-        case 2:
-            machine.drag(buttons, position(), position(), modes);
-            break;
-        case 3:
-            machine.release(position(), position(), modes.tool);
-            break;
-        case 4:
-            machine.doubleClick(modes);
-            break;
-        case 5:
-            machine.removeClipFrames();
-            break;
-        }
-        for (const gdi::IntRect& r : machine.changed()) {
-            ASSERT_EQ(gdi::intersected(r, surface.rect()), r) << round;
-        }
-        for (std::int32_t y = 0; y < surface.height(); ++y) {
-            for (std::int32_t x = 0; x < surface.width(); ++x) {
-                if (surface.pixel(x, y) != before.pixel(x, y)) {
-                    ASSERT_TRUE(covered(machine.changed(), x, y)) << round << ": " << x << "," << y;
-                }
-            }
-        }
     }
 }
 
