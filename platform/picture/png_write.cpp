@@ -62,6 +62,19 @@ PngWriter::PngWriter(const PngFormat& format, int level, ByteSink sink)
         physical.push_back(1); // the unit is the metre
         m_ok = putChunk("pHYs", physical.data(), physical.size());
     }
+    if (m_ok && format.modified) {
+        const auto& t = *format.modified;
+        const std::uint8_t time[] = {
+            std::uint8_t(t[0] >> 8), std::uint8_t(t[0]), std::uint8_t(t[1]), std::uint8_t(t[2]),
+            std::uint8_t(t[3]),      std::uint8_t(t[4]), std::uint8_t(t[5])};
+        m_ok = putChunk("tIME", time, sizeof time);
+    }
+    for (const auto& [keyword, text] : format.texts) {
+        std::vector<std::uint8_t> chunk(keyword.begin(), keyword.end());
+        chunk.push_back(0);
+        chunk.insert(chunk.end(), text.begin(), text.end());
+        m_ok = m_ok && putChunk("tEXt", chunk.data(), chunk.size());
+    }
     m_deflate->stream.next_out = m_out.data();
     m_deflate->stream.avail_out = uInt(m_out.size());
 }

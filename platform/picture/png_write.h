@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tavo::picture {
@@ -20,6 +24,10 @@ struct PngFormat {
     std::vector<std::uint32_t> palette;
     bool truecolour = false;          // pixels of red, green and blue bytes, no palette
     std::uint32_t pixelsPerMetre = 0; // the physical resolution (pHYs), when not 0
+    // The time of the last change (tIME, UTC): year, month, day, hour, minute, second.
+    std::optional<std::array<int, 6>> modified;
+    // Text chunks (tEXt) before the pixels: keyword and text, both Latin-1.
+    std::vector<std::pair<std::string, std::string>> texts;
 };
 
 // Writes a PNG file front to back as its rows come in, top first, into a sink: the memory it

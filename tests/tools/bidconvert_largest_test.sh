@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The largest picture a header can describe (99999 x 9999, rows of 12500 bytes) into each
-# format within 256 MiB of address space, read back whole by other programs' decoders.
+# format within 64 MiB of address space, read back whole by other programs' decoders: a
+# typeset-like one and one of noise, whose Group 4 data (261 MB) is twice its rows.
 # A sanitized build reserves far more address space for itself: it runs without the limit.
 set -u
 bidconvert=$(realpath "$1")
@@ -17,10 +18,10 @@ for band in 0 1234 5000 9990; do
 done
 rows=$((12500 * 9999))
 for format in png tiff pdf; do
-    limit=(prlimit --as=$((256 << 20)))
+    limit=(prlimit --as=$((64 << 20)))
     [ -n "${TAVO_SANITIZED:-}" ] && limit=()
     "${limit[@]}" "$bidconvert" --to $format -o huge.$format huge.bid; rc=$?
-    check "$format: the largest picture${limit:+ within 256 MiB}" test $rc -eq 0
+    check "$format: the largest picture${limit:+ within 64 MiB}" test $rc -eq 0
     # Each decoded by another program into a PBM (1 is black, as in a BID row).
     case $format in
     png)
@@ -38,6 +39,20 @@ for format in png tiff pdf; do
         test "$(head -c 15 back.pbm | tr '\n' ' ')" = "P4 100000 9999 "
     check "$format: every pixel" cmp -s <(tail -c $rows back.pbm) <(tail -c $rows huge.bid)
     rm -f back.pbm huge.$format
+done
+
+# Noise: the most Group 4 data a page can have.
+head -c $rows /dev/urandom | dd of=huge.bid seek=32 oflag=seek_bytes conv=notrunc status=none
+for format in png tiff pdf; do
+    limit=(prlimit --as=$((64 << 20)))
+    [ -n "${TAVO_SANITIZED:-}" ] && limit=()
+    "${limit[@]}" "$bidconvert" --to $format -o dense.$format huge.bid; rc=$?
+    check "$format: the largest picture of noise${limit:+ within 64 MiB}" test $rc -eq 0
+    [ $format = pdf ] || { rm -f dense.$format; continue; }
+    check "pdf: qpdf finds no fault in the noise" qpdf --check dense.pdf
+    pdfimages dense.pdf img && mv img-000.pbm back.pbm
+    check "pdf: every pixel of the noise" cmp -s <(tail -c $rows back.pbm) <(tail -c $rows huge.bid)
+    rm -f back.pbm dense.$format
 done
 
 checks_done

@@ -13,6 +13,7 @@ pages() { # the pages of a TIFF or PDF file
 }
 
 cd "$dir"
+export SOURCE_DATE_EPOCH=1800000000 # the same inputs give the same bytes
 bid a.bid '    8   1 Bit Image Data' '\xf0'
 bid b.bid '   16   2 Bit Image Data' '\x0f\x0f\x0f\x0f'
 printf 'not a picture at all, just text\r\n' > text.bid
@@ -66,12 +67,12 @@ check "a multi-page output that is not written says so" \
     grep -q "bidconvert: out.pdf: not written: not every input could be converted" \
     <("$bidconvert" --to pdf -o out.pdf a.bid text.bid 2>&1)
 
-# Pages in the order given.
-bid w.bid '    8   1 Bit Image Data' '\x00'
-bid k.bid '    8   1 Bit Image Data' '\xff'
-"$bidconvert" --to pdf -o order.pdf w.bid k.bid w.bid
+# Pages in the order given (at 8 dpi, a page of 8 x 8 pixels is an inch wide).
+bid w.bid '    8   8 Bit Image Data' '\x00\x00\x00\x00\x00\x00\x00\x00'
+bid k.bid '    8   8 Bit Image Data' '\xff\xff\xff\xff\xff\xff\xff\xff'
+"$bidconvert" --to pdf --dpi 8 -o order.pdf w.bid k.bid w.bid
 check "pages in the order given" test "$(for p in 1 2 3; do
-    pdftoppm -f $p -l $p -r 300 -gray order.pdf | tail -c 1 | od -An -tu1; done | tr -d ' \n')" = "2550255"
+    pdftoppm -f $p -l $p -r 8 -gray order.pdf | tail -c 1 | od -An -tu1; done | tr -d ' \n')" = "2550255"
 
 # What is never written over.
 cp a.bid keep.bid
@@ -100,7 +101,7 @@ chmod 755 locked
 
 # Standard streams, FIFOs and devices: TIFF, written out of order, reaches them whole.
 for format in png tiff pdf; do
-    "$bidconvert" --to $format -o file.$format b.bid
+    "$bidconvert" --to $format -o file.$format - < b.bid
     "$bidconvert" --to $format - < b.bid | cat > piped.$format
     check "$format: a filter writes what a file gets" cmp -s piped.$format file.$format
     cat b.bid | "$bidconvert" --to $format -o from-pipe.$format -
@@ -110,7 +111,7 @@ done
 check "several pages to standard output" test "$(pages many.tif)" -eq 2
 mkfifo fifo
 cat fifo > from-fifo.tif &
-"$bidconvert" --to tiff -o fifo b.bid; rc=$?; wait
+"$bidconvert" --to tiff -o fifo - < b.bid; rc=$?; wait
 check "a FIFO gets the TIFF whole" test $rc -eq 0 -a -p fifo
 check "and it is the file's" cmp -s from-fifo.tif file.tiff
 check "a character device is written into" \

@@ -136,16 +136,18 @@ def main():
             check_tiff(c, "multi-page TIFF, " + pname, tif, wants,
                        photometric.get(pname, "palette color (RGB from colormap)"), 300)
             pdf = os.path.join(folder, "all.pdf")
-            run(BIDCONVERT, "--to", "pdf", "--dpi", "200", *args, "-o", pdf, *bids)
+            # At 24 dpi the smallest picture (2 rows) is a page of 6 points: no page is grown
+            # to the least size (pdf_pages_test.py), so Ghostscript renders just the picture.
+            run(BIDCONVERT, "--to", "pdf", "--dpi", "24", *args, "-o", pdf, *bids)
             check_pdf(c, "PDF, " + pname, pdf, wants, fores,
-                      "index" if pname == "blue on red" else "gray", 200, folder)
+                      "index" if pname == "blue on red" else "gray", 24, folder)
         # One input each, next to it, through the same writers.
         run(BIDCONVERT, "--to", "tiff", bids[0])
         one = expected_pixels(*pictures[0][1:], WHITE, BLACK)
         check_tiff(c, "a TIFF next to its input", bids[0][:-4] + ".tif", [one], "min-is-white",
                    300)
-        run(BIDCONVERT, "--to", "pdf", bids[0])
-        check_pdf(c, "a PDF next to its input", bids[0][:-4] + ".pdf", [one], [one], "gray", 300,
+        run(BIDCONVERT, "--to", "pdf", "--dpi", "72", bids[0])
+        check_pdf(c, "a PDF next to its input", bids[0][:-4] + ".pdf", [one], [one], "gray", 72,
                   folder)
     print("%d passed, %d failed" % (c.passes, c.failures))
     return 1 if c.failures else 0

@@ -2,6 +2,7 @@
 // TIFF with CCITT Group 4 compression and PDF, losslessly, a few rows at a time.
 
 #include "tools/bidconvert/formats.h"
+#include "tools/bidconvert/metadata.h"
 #include "tools/cli/command_line.h"
 #include "tools/cli/inputs.h"
 #include "tools/cli/outputs.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace tavo::cli;
+using tavo::bidconvert::FileFacts;
 using tavo::bidconvert::Pages;
 using tavo::bidconvert::PageStyle;
 
@@ -51,7 +53,7 @@ struct Format {
     std::string_view name;
     const char* extension;
     const char* what; // for messages
-    bool (*write)(Pages&, const PageStyle&, int fd);
+    bool (*write)(Pages&, const PageStyle&, const FileFacts&, int fd);
     bool manyPages;
 };
 
@@ -66,6 +68,7 @@ struct Options {
     const Format* format = nullptr;
     std::int32_t dpi = 300;
     bool keepGoing = false;
+    std::int64_t made = 0; // the creation date the files state
 };
 
 Tool toolFor(Options& options) {
@@ -129,8 +132,12 @@ int convert(const std::vector<std::string>& inputs, const std::string& output,
         return status.value();
     }
     const PageStyle style{options.common.back, options.common.fore, options.dpi};
-    status.add(outputs.write(output, options.format->what,
-                             [&](int fd) { return options.format->write(pages, style, fd); }));
+    // A file of one page is named after its input, one of several after itself.
+    const FileFacts facts{options.made,
+                          tavo::bidconvert::titleOf(inputs.size() == 1 ? inputs.front() : output)};
+    status.add(outputs.write(output, options.format->what, [&](int fd) {
+        return options.format->write(pages, style, facts, fd);
+    }));
     if (const auto& failed = pages.failedInput()) {
         status.add(fail(kExitUnreadable, *failed, "could not be read to the end"));
     }
@@ -149,6 +156,11 @@ int main(int argc, char** argv) {
     if (!options.format) {
         return usageError(tool, "--to is needed");
     }
+    const auto made = tavo::bidconvert::creationTime();
+    if (!made) {
+        return usageError(tool, "SOURCE_DATE_EPOCH is not a number of seconds since 1970");
+    }
+    options.made = *made;
     const std::vector<std::string>& inputs = options.common.inputs;
     if (options.common.output && inputs.size() > 1 && !options.format->manyPages) {
         return usageError(tool, "-o takes exactly one input for PNG");

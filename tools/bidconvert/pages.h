@@ -30,6 +30,7 @@ public:
 
     std::size_t size() const { return m_pages.size(); }
     const BidLayout& layout(std::size_t page) const { return m_pages[page].layout; }
+    const std::string& name(std::size_t page) const { return m_pages[page].name; }
 
     // The page opened again, or null when it can no longer be read as it was checked; the
     // name of the input that failed is then in failedInput(). Valid until the next call.

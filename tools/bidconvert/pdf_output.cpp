@@ -1,97 +1,35 @@
-#include "platform/posix/unique_fd.h"
 #include "tools/bidconvert/formats.h"
 #include "tools/bidconvert/g4_encode.h"
-
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
+#include "tools/bidconvert/metadata.h"
+#include "tools/bidconvert/pdf_file.h"
+#include "tools/bidconvert/pdf_page.h"
 
 #include <cstdio>
-#include <map>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace tavo::bidconvert {
 
 namespace {
 
-constexpr std::size_t kOutputBuffer = std::size_t(64) << 10;
+// The objects: the catalog, the page tree, the document information and its XMP form, then
+// four for each page.
+constexpr int kCatalog = 1;
+constexpr int kPageTree = 2;
+constexpr int kInfo = 3;
+constexpr int kMetadata = 4;
+constexpr int kPageObjects = 4;
 
-// The PDF file into a descriptor, in large writes.
-class FdPipeline : public Pipeline {
-public:
-    explicit FdPipeline(int fd) : Pipeline("output", nullptr), m_fd(fd) {
-        m_buffer.reserve(kOutputBuffer);
-    }
-    void write(unsigned char const* data, size_t size) override {
-        if (m_buffer.size() + size > kOutputBuffer) {
-            flush();
-        }
-        if (size >= kOutputBuffer) {
-            put(data, size);
-        } else {
-            m_buffer.insert(m_buffer.end(), data, data + size);
-        }
-    }
-    void finish() override { flush(); }
-
-private:
-    void flush() {
-        put(m_buffer.data(), m_buffer.size());
-        m_buffer.clear();
-    }
-    void put(const unsigned char* data, std::size_t size) {
-        if (!writeFully(m_fd, data, size)) {
-            throw std::runtime_error("cannot write the output");
-        }
-    }
-    int m_fd;
-    std::vector<unsigned char> m_buffer;
+struct PageObjects {
+    int page, contents, image, imageLength;
 };
 
-// Gives each image its page's Group 4 stream when the writer comes to it, so that only the
-// page being written is read, and only its compressed stream is held.
-class PageImages : public QPDFObjectHandle::StreamDataProvider {
-public:
-    explicit PageImages(Pages& pages) : m_pages(pages) {}
-    void addImage(QPDFObjGen image, std::size_t page) { m_pageOf[image] = page; }
+PageObjects objectsOf(std::size_t page) {
+    const int first = kMetadata + 1 + int(page) * kPageObjects;
+    return {first, first + 1, first + 2, first + 3};
+}
 
-    void provideStreamData(QPDFObjGen const& image, Pipeline* into) override {
-        const std::size_t page = m_pageOf.at(image);
-        G4Encoder stream(m_pages.layout(page).width,
-                         [into](const std::uint8_t* data, std::size_t size) {
-                             into->write(data, size);
-                             return true;
-                         });
-        const bool read =
-            m_pages.readRows(page, [&](const std::uint8_t* bits) { return stream.addRow(bits); });
-        if (!read || !stream.finish()) {
-            // The writer may take this for a damaged stream and go on: failed() tells.
-            m_failed = true;
-            throw std::runtime_error("cannot read or encode a page");
-        }
-        into->finish();
-    }
-    bool failed() const { return m_failed; }
-
-private:
-    Pages& m_pages;
-    std::map<QPDFObjGen, std::size_t> m_pageOf;
-    bool m_failed = false;
-};
-
-// A number of points as PDF writes it: at most four decimals, no trailing zeros.
-std::string points(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    std::string number = text;
-    number.erase(number.find_last_not_of('0') + 1);
-    if (number.back() == '.') {
-        number.pop_back();
-    }
-    return number;
+std::string ref(int object) {
+    return std::to_string(object) + " 0 R";
 }
 
 std::string hexRgb(std::uint32_t rgb) {
@@ -100,72 +38,119 @@ std::string hexRgb(std::uint32_t rgb) {
     return text;
 }
 
-// The image of a page, its data to come from images. The Group 4 stream codes fore (1 bits)
-// as black; CCITTFaxDecode gives black as 0 unless BlackIs1, and DeviceGray 0 is black.
-QPDFObjectHandle imageOf(QPDF& pdf, std::size_t page, const Pages& pages, const PageStyle& style,
-                         const std::shared_ptr<PageImages>& images) {
-    const BidLayout& layout = pages.layout(page);
+void writeCatalog(PdfFile& pdf, std::size_t pages) {
+    pdf.beginObject(kCatalog);
+    pdf.text("<< /Type /Catalog /Pages " + ref(kPageTree) + " /Metadata " + ref(kMetadata) +
+             " >>\n");
+    pdf.endObject();
+    pdf.beginObject(kPageTree);
+    pdf.text("<< /Type /Pages /Count " + std::to_string(pages) + " /Kids [");
+    for (std::size_t page = 0; page < pages; ++page) {
+        pdf.text((page % 8 == 0 ? "\n" : " ") + ref(objectsOf(page).page));
+    }
+    pdf.text("\n] >>\n");
+    pdf.endObject();
+}
+
+void writeInfo(PdfFile& pdf, const FileFacts& facts) {
+    const std::string date = "(D:" + compactDate(facts.made) + "Z)";
+    pdf.beginObject(kInfo);
+    pdf.text(std::string("<< /Producer (") + kProducer + ") /Creator (" + kProducer +
+             ") /CreationDate " + date + " /ModDate " + date);
+    if (!facts.title.empty()) {
+        pdf.text(" /Title " + pdfTextString(facts.title));
+    }
+    pdf.text(" >>\n");
+    pdf.endObject();
+    const std::string xmp = xmpPacket(facts, "application/pdf");
+    pdf.beginObject(kMetadata);
+    pdf.beginStream("<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) +
+                    " >>");
+    pdf.text(xmp);
+    pdf.endStream();
+    pdf.endObject();
+}
+
+void writePageObject(PdfFile& pdf, const PageObjects& objects, const PdfPageGeometry& geometry) {
+    const std::string draw = "q " + pdfNumber(geometry.imageWidth) + " 0 0 " +
+                             pdfNumber(geometry.imageHeight) + " " + pdfNumber(geometry.imageX) +
+                             " " + pdfNumber(geometry.imageY) + " cm /Im0 Do Q\n";
+    pdf.beginObject(objects.page);
+    pdf.text("<< /Type /Page /Parent " + ref(kPageTree) + " /MediaBox [0 0 " +
+             pdfNumber(geometry.pageWidth) + " " + pdfNumber(geometry.pageHeight) + "]");
+    if (geometry.userUnit != 1) {
+        pdf.text(" /UserUnit " + std::to_string(geometry.userUnit));
+    }
+    pdf.text(" /Resources << /XObject << /Im0 " + ref(objects.image) + " >> >> /Contents " +
+             ref(objects.contents) + " >>\n");
+    pdf.endObject();
+    pdf.beginObject(objects.contents);
+    pdf.beginStream("<< /Length " + std::to_string(draw.size()) + " >>");
+    pdf.text(draw);
+    pdf.endStream();
+    pdf.endObject();
+}
+
+// The image dictionary. The Group 4 stream codes fore (1 bits) as black; CCITTFaxDecode
+// gives black as 0 unless BlackIs1, and DeviceGray 0 is black.
+std::string imageDictionary(const BidLayout& layout, const PageStyle& style, int length) {
     const bool grey = style.blackOnWhite() || style.whiteOnBlack();
     const std::string colourSpace =
         grey ? "/DeviceGray"
              : "[/Indexed /DeviceRGB 1 <" + hexRgb(style.back) + hexRgb(style.fore) + ">]";
     const std::string width = std::to_string(layout.width);
     const std::string height = std::to_string(layout.height);
-    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
-    image.replaceDict(QPDFObjectHandle::parse(
-        "<< /Type /XObject /Subtype /Image /Width " + width + " /Height " + height +
-        " /BitsPerComponent 1 /ColorSpace " + colourSpace + " >>"));
-    const std::string blackIs1 = style.blackOnWhite() ? "false" : "true";
-    image.replaceStreamData(images, QPDFObjectHandle::newName("/CCITTFaxDecode"),
-                            QPDFObjectHandle::parse("<< /K -1 /Columns " + width + " /Rows " +
-                                                    height + " /BlackIs1 " + blackIs1 + " >>"));
-    images->addImage(image.getObjGen(), page);
-    return image;
+    return "<< /Type /XObject /Subtype /Image /Width " + width + " /Height " + height +
+           " /BitsPerComponent 1 /ColorSpace " + colourSpace +
+           " /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns " + width + " /Rows " + height +
+           " /BlackIs1 " + (style.blackOnWhite() ? "false" : "true") + " >> /Length " +
+           ref(length) + " >>";
 }
 
-// A page the picture's physical size at the resolution, the picture filling it.
-QPDFObjectHandle pageOf(QPDF& pdf, const BidLayout& layout, const PageStyle& style,
-                        const QPDFObjectHandle& image) {
-    const std::string width = points(layout.width * 72.0 / style.dpi);
-    const std::string height = points(layout.height * 72.0 / style.dpi);
-    QPDFObjectHandle contents =
-        QPDFObjectHandle::newStream(&pdf, "q " + width + " 0 0 " + height + " 0 0 cm /Im0 Do Q\n");
-    QPDFObjectHandle page =
-        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 " + width + " " + height + "] >>");
-    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-    xobjects.replaceKey("/Im0", image);
-    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-    resources.replaceKey("/XObject", xobjects);
-    page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", contents);
-    return pdf.makeIndirectObject(page);
+// The page's image, coded as its rows are read: no more than the coder's buffer is held.
+bool writeImage(PdfFile& pdf, Pages& pages, std::size_t page, const PageStyle& style,
+                const PageObjects& objects) {
+    const BidLayout& layout = pages.layout(page);
+    pdf.beginObject(objects.image);
+    pdf.beginStream(imageDictionary(layout, style, objects.imageLength));
+    G4Encoder stream(layout.width, [&pdf](const std::uint8_t* data, std::size_t size) {
+        return pdf.bytes(data, size);
+    });
+    const bool read =
+        pages.readRows(page, [&](const std::uint8_t* bits) { return stream.addRow(bits); });
+    if (!read || !stream.finish()) {
+        return false;
+    }
+    const std::uint64_t length = pdf.endStream();
+    pdf.endObject();
+    pdf.beginObject(objects.imageLength);
+    pdf.text(std::to_string(length) + "\n");
+    pdf.endObject();
+    return true;
 }
 
 } // namespace
 
-bool writePdf(Pages& pages, const PageStyle& style, int fd) {
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.emptyPDF();
-        const auto images = std::make_shared<PageImages>(pages);
-        for (std::size_t page = 0; page < pages.size(); ++page) {
-            const QPDFObjectHandle image = imageOf(pdf, page, pages, style, images);
-            pdf.addPage(pageOf(pdf, pages.layout(page), style, image), false);
-        }
-        FdPipeline output(fd);
-        QPDFWriter writer(pdf);
-        writer.setOutputPipeline(&output);
-        writer.setDecodeLevel(qpdf_dl_none); // the images go in as they are given
-        writer.setDeterministicID(true);     // the same pages give the same file
-        // Compressing makes the writer ask for every image twice (it tries to filter it
-        // first); the streams it would compress are the pages' contents, a few bytes each.
-        writer.setCompressStreams(false);
-        writer.write();
-        return !images->failed();
-    } catch (const std::exception&) {
-        return false;
+bool writePdf(Pages& pages, const PageStyle& style, const FileFacts& facts, int fd) {
+    bool largeUnits = false;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const BidLayout& layout = pages.layout(page);
+        largeUnits |= pdfPageFor(layout.width, layout.height, style.dpi).userUnit != 1;
     }
+    const int count = kMetadata + int(pages.size()) * kPageObjects;
+    // The metadata stream needs 1.4, larger units 1.6.
+    PdfFile pdf(fd, count, largeUnits ? "1.6" : "1.4");
+    writeCatalog(pdf, pages.size());
+    writeInfo(pdf, facts);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const BidLayout& layout = pages.layout(page);
+        const PageObjects objects = objectsOf(page);
+        writePageObject(pdf, objects, pdfPageFor(layout.width, layout.height, style.dpi));
+        if (!writeImage(pdf, pages, page, style, objects)) {
+            return false;
+        }
+    }
+    return pdf.finish(kCatalog, kInfo, fileId(pages, style, facts));
 }
 
 } // namespace tavo::bidconvert

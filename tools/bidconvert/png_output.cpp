@@ -1,6 +1,7 @@
 #include "platform/picture/png_write.h"
 #include "platform/posix/unique_fd.h"
 #include "tools/bidconvert/formats.h"
+#include "tools/bidconvert/metadata.h"
 
 #include <cmath>
 #include <vector>
@@ -15,10 +16,16 @@ constexpr int kCompressionLevel = 1;
 
 } // namespace
 
-bool writePng(Pages& pages, const PageStyle& style, int fd) {
+bool writePng(Pages& pages, const PageStyle& style, const FileFacts& facts, int fd) {
     const BidLayout& layout = pages.layout(0);
-    picture::PngFormat format{layout.width, layout.height, 1, {}, 0};
+    picture::PngFormat format;
+    format.width = layout.width;
+    format.height = layout.height;
     format.pixelsPerMetre = std::uint32_t(std::lround(style.dpi / 0.0254));
+    const std::tm made = utcCalendar(facts.made);
+    format.modified = {made.tm_year + 1900, made.tm_mon + 1, made.tm_mday,
+                       made.tm_hour,        made.tm_min,     made.tm_sec};
+    format.texts = {{"Software", kProducer}};
     // A grey PNG's 0 is black: black on white is the BID's rows inverted.
     const bool invert = style.blackOnWhite();
     if (!invert && !style.whiteOnBlack()) {

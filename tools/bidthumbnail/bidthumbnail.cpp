@@ -116,10 +116,11 @@ std::optional<IndexedPicture> thumbnail(const tavo::OpenedBid& bid, std::int32_t
 // not matter, and storing costs no time.
 bool writePng(const IndexedPicture& picture, const std::string& output) {
     const tavo::FileWriter writer = [&](int fd) {
-        tavo::picture::PngWriter png({picture.width, picture.height, 8, picture.palette, 0}, 0,
-                                     [fd](const std::uint8_t* data, std::size_t size) {
-                                         return tavo::writeFully(fd, data, size);
-                                     });
+        tavo::picture::PngWriter png(
+            {picture.width, picture.height, 8, picture.palette, false, 0, {}, {}}, 0,
+            [fd](const std::uint8_t* data, std::size_t size) {
+                return tavo::writeFully(fd, data, size);
+            });
         for (std::size_t y = 0; y < std::size_t(picture.height); ++y) {
             png.addRow(picture.pixels.data() + y * std::size_t(picture.width));
         }
