@@ -138,6 +138,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // main_window_view.cpp
+    void keyPressEvent(QKeyEvent* event) override;
     // main_window_file.cpp
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -176,6 +178,7 @@ private:
     void moveSurfacesTo(int left, int top);
     void scrollHorizontally(int value);
     void scrollVertically(int value);
+    // End, Home and the arrows, taken before the control with the focus sees them.
     bool keyPreview(const QKeyEvent& event);
     void turnWheel(int notches, bool horizontal);
     void turnZoomWheel(int notches);

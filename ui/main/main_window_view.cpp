@@ -190,14 +190,7 @@ bool MainWindow::pageKey(int key) {
 }
 
 bool MainWindow::keyPreview(const QKeyEvent& event) {
-    if (folderKey(event) || historyKey(event)) {
-        return true;
-    }
-    const int key = event.key();
-    if (pageKey(key)) {
-        return true;
-    }
-    const std::optional<view::ScrollKey> scrollKey = scrollKeyOf(key);
+    const std::optional<view::ScrollKey> scrollKey = scrollKeyOf(event.key());
     if (!scrollKey) {
         return false;
     }
@@ -207,6 +200,16 @@ bool MainWindow::keyPreview(const QKeyEvent& event) {
     m_vScroll1->setValue(moved.vertical);
     m_hScroll1->setValue(moved.horizontal);
     return true;
+}
+
+// The keys beyond the preview's come here only when the control with the focus (the corner
+// button takes Space, a scroll bar the page keys) has not acted on them.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (folderKey(*event) || historyKey(*event) || pageKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

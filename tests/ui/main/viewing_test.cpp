@@ -255,6 +255,24 @@ TEST_F(ViewingTest, CornerButtonTogglesTheHiddenPicture) {
     EXPECT_FALSE(shown("OMAKE"));
 }
 
+TEST_F(ViewingTest, KeysTheFocusedControlActsOnGoToItAndTheRestToTheWindow) {
+    startOn(blankBid(1000, 500));
+    writeBytes(dir.file("QIC.BID"), blankBid(64, 8)); // the next BID file of the folder
+    QApplication::setActiveWindow(window.get());
+    auto* button = element<QPushButton>("BTNNUL");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_TRUE(shown("OMAKE")) << "Space pressed the corner button";
+    EXPECT_EQ(values().BidFileName, dir.file("PIC.BID"));
+    QTest::keyClick(button, Qt::Key_PageDown); // a button does nothing with it: the window does
+    EXPECT_GT(vbar()->value(), 0);
+    QTest::keyClick(hbar(), Qt::Key_PageDown); // a scroll bar takes its own page step
+    EXPECT_EQ(hbar()->value(), hbar()->pageStep());
+    // A scroll bar does nothing with Space: it opens the next file.
+    QTest::keyClick(hbar(), Qt::Key_Space);
+    EXPECT_EQ(values().BidFileName, dir.file("QIC.BID"));
+}
+
 TEST_F(ViewingTest, PaintsThePictureInItsPaletteColours) {
     startOn(bidPicture(64, 40, [](int x, int y) { return x == 3 && y == 2; }));
     QWidget& image = *element("Image1");
