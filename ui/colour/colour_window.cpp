@@ -180,14 +180,15 @@ void ColourWindow::setFocusOrder() {
     m_command1->setFocus();
 }
 
-// The layout's extent: its elements' right and bottom edges plus the margin it keeps on its
-// left and top.
+// The client area the layout needs: to its elements' right edge, and to their bottom edge plus
+// the margin it keeps on its top. (The window's own width leaves room beyond Frame3, so no
+// margin is added on the right.)
 QSize ColourWindow::layoutExtent() const {
     QRect elements;
     for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         elements = elements.united(child->geometry());
     }
-    return {elements.right() + 1 + elements.left(), elements.bottom() + 1 + elements.top()};
+    return {elements.right() + 1, elements.bottom() + 1 + elements.top()};
 }
 
 // The outer size of the layout, grown where this platform's frame would leave the client area

@@ -129,15 +129,18 @@ def colour_window(main, tmp):
     client = client_rectangle(colours[0])
     left, right, top, bottom = frame_extents(colours[0])
     # The layout reaches Frame3's right edge (4935 twips) and bottom edge (3375 twips) and
-    # keeps 120 twips on its left and none on its top: the client area holds that at least,
-    # and the outer size is 5025 x 3480 twips wherever the frame leaves that much room.
-    expected = (max(at_twips(5025) - left - right, at_twips(4935 + 120)),
+    # keeps no margin on its top: the client area holds that at least, and the outer size is
+    # 5025 x 3480 twips wherever the frame leaves that much room.
+    expected = (max(at_twips(5025) - left - right, at_twips(4935)),
                 max(at_twips(3480) - top - bottom, at_twips(3375)))
     check("its client area holds the layout: %s" % (client,),
           client is not None and client[2:] == expected)
     check("its outer size is 5025 x 3480 twips, grown to hold the client area: %s" % (outer,),
           outer is not None and outer[2:] == (expected[0] + left + right,
                                               expected[1] + top + bottom))
+    if left + right <= at_twips(5025 - 4935):
+        check("openbox's frame leaves room for the layout: the outer width is 5025 twips "
+              "(%d px): %s" % (at_twips(5025), outer), outer and outer[2] == at_twips(5025))
     check("its centre lies at a third of the screen's width and half its height: %s" % (outer,),
           outer and centred_at_third(outer))
     # BACK is selected: each preset box, clicked in its middle, colours the preview's

@@ -291,9 +291,9 @@ TEST_F(ColourWindowTest, LayoutPresetsAndFocusOrder) {
     startOnColouredPicture();
     ASSERT_TRUE(withColourWindow([](ColourWindow& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("表示色変更"));
-        // No frame offscreen, so the outer size is the client's: 5025 x 3480 twips, grown
-        // across to Frame3's right edge plus the 120 twips the layout keeps on its left.
-        EXPECT_EQ(w.size(), QSize(337, 232));
+        // No frame offscreen, so the outer size is the client's: 5025 x 3480 twips, which
+        // hold the layout (Frame3 ends at 4935 twips).
+        EXPECT_EQ(w.size(), QSize(335, 232));
         EXPECT_EQ(w.minimumSize(), w.maximumSize());
         const QRect screen = w.screen()->availableGeometry();
         EXPECT_NEAR(w.frameGeometry().center().x(), screen.width() / 3, 1);
