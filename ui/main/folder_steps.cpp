@@ -70,9 +70,11 @@ bool isBidFile(const std::string& path) {
 std::optional<std::string> steppedFile(const std::string& current, FolderStep step,
                                        const PictureTest& isPicture) {
     namespace fs = std::filesystem;
-    const fs::path place(current);
-    const fs::path folder = place.has_parent_path() ? place.parent_path() : fs::path(".");
-    const std::string here = place.filename().string();
+    // The next file is named as current is: the same folder part, word for word.
+    const std::size_t slash = current.rfind('/');
+    const std::string prefix = slash == std::string::npos ? "" : current.substr(0, slash + 1);
+    const fs::path folder = prefix.empty() ? fs::path(".") : fs::path(prefix);
+    const std::string here = current.substr(prefix.size());
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -86,17 +88,17 @@ std::optional<std::string> steppedFile(const std::string& current, FolderStep st
     }
     std::sort(names.begin(), names.end(), namedBefore);
     const auto isPictureNamed = [&](const std::string& name) {
-        return name != here && isPicture((folder / name).string());
+        return name != here && isPicture(prefix + name);
     };
     if (step == FolderStep::Next) {
         const auto after = std::upper_bound(names.begin(), names.end(), here, namedBefore);
         const auto found = std::find_if(after, names.end(), isPictureNamed);
-        return found == names.end() ? std::nullopt : std::optional((folder / *found).string());
+        return found == names.end() ? std::nullopt : std::optional(prefix + *found);
     }
     const auto before =
         std::make_reverse_iterator(std::lower_bound(names.begin(), names.end(), here, namedBefore));
     const auto found = std::find_if(before, names.rend(), isPictureNamed);
-    return found == names.rend() ? std::nullopt : std::optional((folder / *found).string());
+    return found == names.rend() ? std::nullopt : std::optional(prefix + *found);
 }
 
 } // namespace tavo

@@ -24,7 +24,8 @@ bool isBidFile(const std::string& path);
 // The regular file (links followed) of current's folder that comes next in that order, or
 // before, and that isPicture takes; nothing at either end or when the folder cannot be read.
 // The folder is read at each call. current need not exist any more: its name still marks the
-// place.
+// place. The file found is named in current's form: its folder part as written ("a.bid" gives
+// "b.bid", "./x/a.bid" gives "./x/b.bid").
 std::optional<std::string> steppedFile(const std::string& current, FolderStep step,
                                        const PictureTest& isPicture = isBidFile);
 

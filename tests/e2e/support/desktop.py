@@ -165,9 +165,9 @@ def key(window_id, name):
 class Program:
     """The program under test, with what it says on standard error kept for the report."""
 
-    def __init__(self, command, env=None):
+    def __init__(self, command, env=None, cwd=None):
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen(command, env=env, stderr=self.log)
+        self.proc = subprocess.Popen(command, env=env, cwd=cwd, stderr=self.log)
 
     def running(self):
         return self.proc.poll() is None

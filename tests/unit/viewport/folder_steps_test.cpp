@@ -78,5 +78,30 @@ TEST_F(FolderStepsFiles, TheFolderIsReadAtEachStep) {
     EXPECT_EQ(steppedFile(dir.file("gone/x.BID"), FolderStep::Next), std::nullopt);
 }
 
+TEST(FolderSteps, TheFileFoundIsNamedInTheFormTheCurrentOneWas) {
+    test::TempDir dir;
+    const std::string bid = test::bidFile("    8   1 Bit Image Data", "\x55");
+    std::filesystem::create_directories(dir.file("x/y"));
+    for (const char* name : {"a.bid", "b.bid", "x/a.bid", "x/b.bid", "x/y/b.bid"}) {
+        test::writeBytes(dir.file(name), bid);
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file(""));
+    const std::pair<const char*, const char*> forms[] = {
+        {"a.bid", "b.bid"},
+        {"./a.bid", "./b.bid"},
+        {"x/a.bid", "x/b.bid"},
+        {"x//a.bid", "x//b.bid"},
+        {"./x/../a.bid", "./x/../b.bid"},
+        {"x/y/a.bid", "x/y/b.bid"}, // a.bid is gone there: its name still marks the place
+    };
+    for (const auto& [from, next] : forms) {
+        EXPECT_EQ(steppedFile(from, FolderStep::Next), std::optional<std::string>(next)) << from;
+    }
+    EXPECT_EQ(steppedFile("b.bid", FolderStep::Previous), std::optional<std::string>("a.bid"));
+    EXPECT_EQ(steppedFile(dir.file("b.bid"), FolderStep::Previous), dir.file("a.bid"));
+    std::filesystem::current_path(before);
+}
+
 } // namespace
 } // namespace tavo
