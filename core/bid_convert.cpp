@@ -245,12 +245,4 @@ ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
     return ConvertOutcome::Converted;
 }
 
-ConvertOutcome ConvertBidFile(SharedValues& values) {
-    const BidCheck check = acceptBidFile(values);
-    if (check.outcome != ConvertOutcome::Accepted) {
-        return check.outcome;
-    }
-    return writeTemporaryPicture(values, check.bid);
-}
-
 } // namespace tavo

@@ -41,12 +41,10 @@ BidCheck checkBidFile(UniqueFd fd);
 bool writeBmp(const OpenedBid& bid, std::uint32_t paletteBackColor, std::uint32_t paletteForeColor,
               int outFd, gdi::MonoBitmap* keep = nullptr);
 
-// Converts BidFileName into the temporary picture TempFolder + TempFileName and sets
-// PictureWidth and PictureHeight. Nothing is touched unless the file is accepted; a failure
-// while writing leaves the earlier temporary picture as it was. It is the two steps below one
-// after the other; callers that show a busy pointer from the acceptance on take them apart.
-ConvertOutcome ConvertBidFile(SharedValues& values);
-
+// Converting BidFileName into the temporary picture TempFolder + TempFileName goes in two
+// steps, so that callers can show a busy pointer from the acceptance on. Nothing is touched
+// unless the file is accepted; a failure while writing leaves the earlier temporary picture as
+// it was.
 // The first step: checks BidFileName. NoFile when it is empty, else openBidFile's outcome
 // (NotBidFile, Unreadable or Accepted).
 BidCheck acceptBidFile(const SharedValues& values);

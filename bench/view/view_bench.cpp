@@ -7,6 +7,7 @@
 #include "bench/gdi/bench_main.h"
 #include "bench/support/shown_picture.h"
 #include "core/bid_convert.h"
+#include "tests/support/convert_bid.h"
 #include "tests/support/temp_dir.h"
 #include "ui/main/main_window.h"
 #include "ui/main/picture_widgets.h"
@@ -154,7 +155,7 @@ void convertLargestAlone(benchmark::State& state) {
         gdi::bench::writeBid(page, values.BidFileName);
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ConvertBidFile(values));
+        benchmark::DoNotOptimize(test::ConvertBidFile(values));
     }
 }
 

@@ -104,11 +104,4 @@ enum class Shape : std::uint8_t { Line, Box, FilledBox };
 // Draws shape between a and b with pen; returns the rectangle of the pixels it touched.
 IntRect drawShape(Surface& surface, Shape shape, IntPoint a, IntPoint b, const Pen& pen);
 
-// StretchBlt with SRCCOPY between two surfaces, with the pixel mapping of stretchMono: when
-// reducing, a destination pixel is the bitwise AND of the source pixels it combines; when
-// enlarging, pixels repeat. Only destination pixels inside clip (and inside dst) are
-// written. Returns the rectangle written.
-IntRect stretchSurface(Surface& dst, IntRect dstRect, const Surface& src, IntRect srcRect,
-                       IntRect clip);
-
 } // namespace tavo::gdi

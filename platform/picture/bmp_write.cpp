@@ -62,11 +62,6 @@ bool holdsTheRows(const RowsFile& file, const std::vector<std::uint8_t>& headers
 
 } // namespace
 
-std::vector<std::uint32_t> surfaceColours(const gdi::Surface& surface,
-                                          const std::vector<std::uint32_t>& preferred) {
-    return spanColours(gdi::rowSpansOf(surface), preferred);
-}
-
 bool writeRowsBmp(const gdi::RowSpans& rows, const ByteSink& sink,
                   const std::vector<std::uint32_t>& preferred, const RowsFile* rowsFile) {
     RowEncoder encoder(rows, preferred);
@@ -108,34 +103,6 @@ bool writeRowsBmp(const gdi::RowSpans& rows, const ByteSink& sink,
         }
         std::uint8_t* row = out.grow(shape->rowBytes);
         encoder.encode(y, row, RowEncoder::ByteOrder::BlueFirst);
-        std::fill(row + used, row + shape->rowBytes, std::uint8_t(0));
-        if (!out.ok()) {
-            return false;
-        }
-    }
-    return out.flush();
-}
-
-bool writeSurfaceBmp(const gdi::Surface& surface, const ByteSink& sink,
-                     const std::vector<std::uint32_t>& preferred) {
-    return writeRowsBmp(gdi::rowSpansOf(surface), sink, preferred);
-}
-
-bool writeMonoBmp(const gdi::MonoBitmap& bitmap, PaletteColour back, PaletteColour fore,
-                  const ByteSink& sink) {
-    const auto shape = bmpShape(bitmap.width, bitmap.height, 1, 2, 2);
-    if (!shape) {
-        return false;
-    }
-    ChunkWriter out(sink);
-    const auto header = monoBmpHeader(*shape, back, fore);
-    out.put(header.data(), header.size());
-    const std::size_t used = (std::size_t(bitmap.width) + 7) / 8;
-    const auto lastMask = static_cast<std::uint8_t>(0xFF00u >> (((bitmap.width - 1) & 7) + 1));
-    for (std::int32_t y = bitmap.height - 1; y >= 0; --y) {
-        std::uint8_t* row = out.grow(shape->rowBytes);
-        std::copy(bitmap.row(y), bitmap.row(y) + used, row);
-        row[used - 1] &= lastMask;
         std::fill(row + used, row + shape->rowBytes, std::uint8_t(0));
         if (!out.ok()) {
             return false;

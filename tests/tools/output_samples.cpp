@@ -5,6 +5,7 @@
 #include "platform/picture/bmp_write.h"
 #include "platform/picture/mono_bmp.h"
 #include "platform/picture/rows_png.h"
+#include "tests/support/mono_bmp_file.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         const std::string name =
             folder + "/mono-" + std::to_string(width) + "x" + std::to_string(height);
         QByteArray bmp;
-        ok = picture::writeMonoBmp(mono.bitmap, mono.backColour, mono.foreColour, appendTo(bmp)) &&
+        ok = test::writeMonoBmp(mono.bitmap, mono.backColour, mono.foreColour, appendTo(bmp)) &&
              save(name + ".bmp", bmp) && ok;
         const gdi::TiledSurface tiled(std::make_shared<gdi::MonoBitmap>(mono.bitmap), 0x00332211,
                                       0x00CCBBAA);

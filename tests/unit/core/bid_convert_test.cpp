@@ -1,4 +1,5 @@
 #include "core/bid_convert.h"
+#include "tests/support/convert_bid.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -61,7 +62,7 @@ protected:
     }
     ConvertOutcome convert(const std::string& bid) {
         writeBytes(values.BidFileName, bid);
-        return ConvertBidFile(values);
+        return test::ConvertBidFile(values);
     }
 };
 
@@ -133,7 +134,7 @@ TEST_F(ConvertTest, KeptRowsAreThePictureReadBackAndTheFileStaysTheSame) {
         ASSERT_TRUE(layout);
         const std::string rows = rowsCarryingTheirNumber(int(layout->rowBytes), layout->height);
         writeBytes(values.BidFileName, bidFile(line, rows));
-        ASSERT_EQ(ConvertBidFile(values), ConvertOutcome::Converted);
+        ASSERT_EQ(test::ConvertBidFile(values), ConvertOutcome::Converted);
         const auto written = readBytes(values.tempPath());
         picture::MonoPicture kept;
         const BidCheck check = acceptBidFile(values);
@@ -218,7 +219,7 @@ TEST_F(ConvertTest, TemporaryFileIsPrivateAndLinksAreNotFollowed) {
 TEST_F(ConvertTest, EmptyNameDoesNothing) {
     values.BidFileName.clear();
     EXPECT_EQ(acceptBidFile(values).outcome, ConvertOutcome::NoFile);
-    EXPECT_EQ(ConvertBidFile(values), ConvertOutcome::NoFile);
+    EXPECT_EQ(test::ConvertBidFile(values), ConvertOutcome::NoFile);
 }
 
 struct RefusalCase {
@@ -246,7 +247,7 @@ TEST_F(ConvertTest, RefusalsLeaveTheTemporaryPictureAsItWas) {
         writeBytes(values.BidFileName, c.bid);
         // Refused before acceptance, where the busy period would begin.
         EXPECT_EQ(acceptBidFile(values).outcome, c.outcome) << c.name;
-        EXPECT_EQ(ConvertBidFile(values), c.outcome) << c.name;
+        EXPECT_EQ(test::ConvertBidFile(values), c.outcome) << c.name;
         EXPECT_EQ(readBytes(values.tempPath()), before) << c.name;
         EXPECT_EQ(values.PictureWidth, 24) << c.name;
         EXPECT_EQ(values.PictureHeight, 3) << c.name;
@@ -256,7 +257,7 @@ TEST_F(ConvertTest, RefusalsLeaveTheTemporaryPictureAsItWas) {
     for (const std::string& path :
          {dir.file("missing.bid"), dir.path(), fifo, std::string("/dev/zero")}) {
         values.BidFileName = path;
-        EXPECT_EQ(ConvertBidFile(values), ConvertOutcome::Unreadable) << path;
+        EXPECT_EQ(test::ConvertBidFile(values), ConvertOutcome::Unreadable) << path;
         EXPECT_EQ(readBytes(values.tempPath()), before) << path;
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/picture/bmp_write.h"
 
 #include "platform/gdi/tiled_surface.h"
+#include "platform/picture/row_encoder.h"
+#include "tests/support/mono_bmp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,17 @@ namespace tavo::picture {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test::writeMonoBmp;
+
+// A surface's file and colours, through its rows.
+bool writeSurfaceBmp(const gdi::Surface& surface, const ByteSink& sink,
+                     const std::vector<std::uint32_t>& preferred = {}) {
+    return writeRowsBmp(gdi::rowSpansOf(surface), sink, preferred);
+}
+std::vector<std::uint32_t> surfaceColours(const gdi::Surface& surface,
+                                          const std::vector<std::uint32_t>& preferred = {}) {
+    return spanColours(gdi::rowSpansOf(surface), preferred);
+}
 
 ByteSink into(Bytes& bytes) {
     return [&bytes](const std::uint8_t* data, std::size_t size) {

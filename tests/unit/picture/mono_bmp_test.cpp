@@ -1,4 +1,5 @@
 #include "platform/picture/mono_bmp.h"
+#include "tests/support/convert_bid.h"
 
 #include "core/bid_convert.h"
 #include "tests/support/temp_dir.h"
@@ -37,7 +38,7 @@ protected:
         values.TempFileName = "~TV1.TMP";
         values.BidFileName = dir.file("a.bid");
         writeBytes(values.BidFileName, bidFile(line, rows));
-        EXPECT_EQ(ConvertBidFile(values), ConvertOutcome::Converted);
+        EXPECT_EQ(test::ConvertBidFile(values), ConvertOutcome::Converted);
         return values.tempPath();
     }
     void expectRows(const MonoPicture& picture, const std::string& rows, int rowBytes) {
