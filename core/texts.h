@@ -42,4 +42,12 @@ inline constexpr char CannotSave[] = "ファイルを保存できません";
 inline constexpr char NoPrinter[] = "プリンタがありません";
 inline constexpr char PrintFailed[] = "印刷できません";
 
+// The help viewer: its caption (a topic's title follows after " - "), its tool bar, and the
+// message for a help file that cannot be read, whose name takes the place of %1.
+inline constexpr char HelpTitle[] = "TAVO ヘルプ";
+inline constexpr char HelpBack[] = "戻る";
+inline constexpr char HelpForward[] = "進む";
+inline constexpr char HelpIndex[] = "目次";
+inline constexpr char HelpMissingFile[] = "ヘルプファイル %1 が見つからないか、読めません。";
+
 } // namespace tavo::texts

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gdi/mono_bitmap.h"
-#include "platform/gdi/zoom.h"
+#include "platform/gdi/zoomed_bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gdi/axis_map.h"
-#include "platform/gdi/zoom.h"
+#include "platform/gdi/zoomed_bitmap.h"
 
 namespace tavo::gdi {
 

@@ -11,6 +11,11 @@
 namespace tavo::help {
 namespace {
 
+HelpTexts& texts() {
+    static HelpTexts instance;
+    return instance;
+}
+
 std::function<void(const HelpRequest&)>& observer() {
     static std::function<void(const HelpRequest&)> instance;
     return instance;
@@ -32,8 +37,8 @@ HelpViewer& ensureViewer() {
 
 // The viewer's own message, as a window of its own that does not hold up the program.
 void reportMissingFile(HelpViewer& owner, const QString& helpFile) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("TAVO ヘルプ"),
-                                missingFileText(helpFile), QMessageBox::Ok, &owner);
+    auto* box = new QMessageBox(QMessageBox::Warning, texts().title,
+                                texts().missingFile.arg(helpFile), QMessageBox::Ok, &owner);
     box->setObjectName(QStringLiteral("HelpMissingFile"));
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -60,8 +65,12 @@ bool show(const QString& helpFile, const QString& topic) {
 
 } // namespace
 
-QString missingFileText(const QString& helpFile) {
-    return QStringLiteral("ヘルプファイル %1 が見つからないか、読めません。").arg(helpFile);
+void setHelpTexts(HelpTexts newTexts) {
+    texts() = std::move(newTexts);
+}
+
+const HelpTexts& helpTexts() {
+    return texts();
 }
 
 bool WinHelp(const QWidget* owner, const QString& helpFile, HelpCommand command,

@@ -25,6 +25,17 @@ struct HelpRequest {
     std::uint32_t data = 0;
 };
 
+// The texts the viewer shows, which the program gives before its first request.
+struct HelpTexts {
+    QString title; // the viewer's caption and that of its message; "TITLE - TOPIC" on a topic
+    QString back;  // the tool bar's buttons
+    QString forward;
+    QString index;
+    QString missingFile; // the message for a help file that cannot be read: %1 is its name
+};
+void setHelpTexts(HelpTexts texts);
+const HelpTexts& helpTexts();
+
 // Passes a request to the help viewer, the one window of the run that shows the help file:
 // Index shows the index topic, Context the topic of the help context number in data, Quit
 // closes the viewer. The viewer is raised again when it is asked again. The result says
@@ -32,9 +43,6 @@ struct HelpRequest {
 // itself when the file cannot be found.
 bool WinHelp(const QWidget* owner, const QString& helpFile, HelpCommand command,
              std::uint32_t data);
-
-// The viewer's message when the help file cannot be read.
-QString missingFileText(const QString& helpFile);
 
 // The viewer while it exists; for tests.
 HelpViewer* currentViewer();

@@ -1,5 +1,7 @@
 #include "platform/help/help_viewer.h"
 
+#include "platform/help/help_service.h"
+
 #include <QAction>
 #include <QFile>
 #include <QTextBrowser>
@@ -44,7 +46,8 @@ private:
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpViewer"));
-    setWindowTitle(QStringLiteral("TAVO ヘルプ"));
+    const HelpTexts& texts = helpTexts();
+    setWindowTitle(texts.title);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(560, 480);
 
@@ -53,13 +56,13 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_browser->setOpenLinks(false);
 
     auto* tools = new QToolBar(this);
-    m_back = tools->addAction(QStringLiteral("戻る"), m_browser, &QTextBrowser::backward);
+    m_back = tools->addAction(texts.back, m_browser, &QTextBrowser::backward);
     m_back->setObjectName(QStringLiteral("HelpBack"));
     m_back->setShortcut(QKeySequence::Back);
-    m_forward = tools->addAction(QStringLiteral("進む"), m_browser, &QTextBrowser::forward);
+    m_forward = tools->addAction(texts.forward, m_browser, &QTextBrowser::forward);
     m_forward->setObjectName(QStringLiteral("HelpForward"));
     m_forward->setShortcut(QKeySequence::Forward);
-    QAction* index = tools->addAction(QStringLiteral("目次"), this,
+    QAction* index = tools->addAction(texts.index, this,
                                       [this] { showTopic(QString::fromLatin1(kIndexTopic)); });
     index->setObjectName(QStringLiteral("HelpIndex"));
     m_back->setEnabled(false);
@@ -118,8 +121,8 @@ void HelpViewer::followLink(const QUrl& link) {
 void HelpViewer::topicShown(const QUrl& source) {
     m_topic = source.path();
     const QString title = m_book.topicTitle(m_topic);
-    setWindowTitle(title.isEmpty() ? QStringLiteral("TAVO ヘルプ")
-                                   : QStringLiteral("TAVO ヘルプ - %1").arg(title));
+    const QString& own = helpTexts().title;
+    setWindowTitle(title.isEmpty() ? own : QStringLiteral("%1 - %2").arg(own, title));
 }
 
 } // namespace tavo::help

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/picture/byte_sink.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +13,6 @@
 #include <vector>
 
 namespace tavo::picture {
-
-// Takes the next bytes of a file being written; false to give up.
-using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
 struct PngFormat {
     std::int32_t width = 0;

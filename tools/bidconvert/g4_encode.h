@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picture/png_write.h"
+#include "platform/picture/byte_sink.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,7 @@
 // main window anywhere else in it.
 #include "ui/main/main_window.h"
 
+#include "core/texts.h"
 #include "platform/help/help_service.h"
 #include "platform/window/help_context.h"
 #include "ui/about/about_window.h"
@@ -55,6 +56,9 @@ int ownContext(const QWidget* widget) {
 } // namespace
 
 void MainWindow::connectHelpCommands() {
+    help::setHelpTexts({QString::fromUtf8(texts::HelpTitle), QString::fromUtf8(texts::HelpBack),
+                        QString::fromUtf8(texts::HelpForward), QString::fromUtf8(texts::HelpIndex),
+                        QString::fromUtf8(texts::HelpMissingFile)});
     connect(m_menu.TAVOHELP, &QAction::triggered, this, [this] {
         help::WinHelp(this, m_helpFileName, help::HelpCommand::Index, kHelpMenuData);
     });

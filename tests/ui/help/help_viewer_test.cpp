@@ -1,5 +1,6 @@
 // The help viewer as the program asks for it: index, topics by context number, one window
 // for the run, back and forward, quitting, and a help file that is not there.
+#include "core/texts.h"
 #include "platform/help/help_service.h"
 #include "platform/help/help_viewer.h"
 #include "tests/support/temp_dir.h"
@@ -28,7 +29,13 @@ protected:
     TempDir dir;
     QString file = QString::fromStdString(dir.file("tavo.hlp"));
 
-    void SetUp() override { writeBytes(dir.file("tavo.hlp"), kBook); }
+    void SetUp() override {
+        writeBytes(dir.file("tavo.hlp"), kBook);
+        help::setHelpTexts({QString::fromUtf8(texts::HelpTitle), QString::fromUtf8(texts::HelpBack),
+                            QString::fromUtf8(texts::HelpForward),
+                            QString::fromUtf8(texts::HelpIndex),
+                            QString::fromUtf8(texts::HelpMissingFile)});
+    }
     void TearDown() override {
         WinHelp(nullptr, file, HelpCommand::Quit, 0);
         QApplication::processEvents();
@@ -106,7 +113,7 @@ TEST_F(HelpViewerTest, AMissingOrEmptyFileIsTheViewersOwnMessage) {
         EXPECT_FALSE(WinHelp(nullptr, path, HelpCommand::Index, 1000));
         QMessageBox* box = missingFileMessage();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), help::missingFileText(path));
+        EXPECT_EQ(box->text(), QString::fromUtf8(texts::HelpMissingFile).arg(path));
         EXPECT_TRUE(box->text().contains(path));
         EXPECT_FALSE(viewer()->isVisible()) << "no empty help window";
         box->close();

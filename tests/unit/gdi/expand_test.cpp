@@ -1,5 +1,6 @@
 #include "platform/gdi/expand.h"
 
+#include "platform/gdi/zoom.h"
 #include "tests/unit/gdi/mono_fixtures.h"
 
 #include <gtest/gtest.h>
