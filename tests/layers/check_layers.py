@@ -13,7 +13,7 @@ import sys
 
 QT_FREE = ["platform/posix", "platform/gdi", "platform/profile", "platform/picture", "core"]
 QT_FREE_FILES = re.compile(
-    r"ui/main/(viewport|command_line|drawing_\w+|picture_document)\.(h|cpp)$|ui/file/(file_pattern|folder_listing)\.")
+    r"ui/main/(viewport|command_line|folder_steps|output_rules|drawing_\w+|picture_document)\.(h|cpp)$|ui/file/(file_pattern|folder_listing)\.")
 # Folders with code that are no layer of the program: they may include anything.
 OUTSIDE = ("tests/", "bench/", "fuzz/", "resources/")
 

@@ -20,7 +20,10 @@ std::string foldedKey(const std::string& name) {
     return key;
 }
 
-// Letter case only decides between names that are otherwise equal.
+// The chooser lists names as the old platform's file list did, letters without regard to case
+// and digits as characters; letter case only decides between names otherwise equal. The folder
+// keys step in a file manager's order instead (ui/main/folder_steps.h, "scan2" before
+// "scan10"), since they page through a folder the way the user's file manager shows it.
 bool caseFoldedLess(const std::string& a, const std::string& b) {
     const std::string keyA = foldedKey(a);
     const std::string keyB = foldedKey(b);
