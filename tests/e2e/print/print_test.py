@@ -3,9 +3,10 @@
 the page comes out of a cups-pdf printer on a CUPS server of the test's own. The document TAVO
 sent (from the server's spool) and the page cups-pdf made are read back with pdfimages: each
 holds the picture as one one-bit image of its own size, pixel for pixel, also for a picture
-wider than the page; a coloured picture comes out in exactly its two colours. The window's outer size never changes meanwhile. The largest picture
-prints in a TAVO held to 1.2 GB of address space, or is refused with a message, and TAVO goes
-on with its temporary picture."""
+wider than the page; a coloured picture comes out in exactly its two colours, and one printed
+in several bands of rows shows whole at its place and scale on the rendered page. The window's
+outer size never changes meanwhile. The largest picture prints in a TAVO held to 1.2 GB of
+address space, or is refused with a message, and TAVO goes on with its temporary picture."""
 import os
 import subprocess
 import sys
@@ -37,6 +38,28 @@ def write_bid(path, width, height):
                 rows[y * stride + x // 8] |= 0x80 >> (x % 8)
     with open(path, "wb") as f:
         f.write((b"%5d%4d Bit Image Data" % (width, height)).ljust(32, b"\r") + bytes(rows))
+
+
+CELL = 128  # the side of a square of the chequerboard, in picture pixels
+
+
+def chequer(x, y):
+    return (x // CELL + y // CELL) % 2 == 0
+
+
+def write_chequerboard_bid(path, width, height):
+    """The chequerboard of CELL pixels a side, written a row pattern at a time."""
+    stride = (width + 7) // 8
+    patterns = []
+    for phase in (0, 1):
+        row = bytearray(stride)
+        for x in range(width):
+            if chequer(x, phase * CELL):
+                row[x // 8] |= 0x80 >> (x % 8)
+        patterns.append(bytes(row))
+    with open(path, "wb") as f:
+        f.write((b"%5d%4d Bit Image Data" % (width, height)).ljust(32, b"\r"))
+        f.write(b"".join(patterns[(y // CELL) % 2] for y in range(height)))
 
 
 def images(pdf):
@@ -131,6 +154,68 @@ def coloured_picture_printed(cups, tmp):
             wrong = wrong_colours(pdf, folder, width, height)
             check("coloured: %s shows the picture in exactly its two colours (%d wrong)"
                   % (what, wrong), wrong == 0)
+    finally:
+        prog.kill()
+        desktop.no_window_titled(lambda t: t.startswith("TAVO - "))
+
+
+def misplaced_squares(pdf, folder, width, height):
+    """The page rendered at 72 dpi against the chequerboard at its place and scale: the
+    picture's box (where the page is not white) must have the picture's proportions, and the
+    middle of every whole square in it the square's colour. Returns the squares that differ
+    (or a message), and the box."""
+    prefix = os.path.join(folder, os.path.basename(pdf) + ".page")
+    subprocess.run(["pdftoppm", "-r", "72", "-singlefile", "-png", pdf, prefix], check=True)
+    page = Image.open(prefix + ".png").convert("RGB")
+    box = Image.eval(page, lambda v: 255 - v).getbbox()
+    if box is None:
+        return ["an empty page"], box
+    box_width, box_height = box[2] - box[0], box[3] - box[1]
+    if abs(box_width * height - box_height * width) > 2 * max(width, height):
+        return ["a box of %d x %d pt" % (box_width, box_height)], box
+    data = page.load()
+    wrong = []
+    for row in range(height // CELL):
+        for column in range(width // CELL):
+            x = box[0] + (column + 0.5) * CELL * box_width / width
+            y = box[1] + (row + 0.5) * CELL * box_height / height
+            red, _, blue = data[int(x), int(y)]
+            shown = red < 128 and blue > 128  # blue rather than light yellow
+            if shown != chequer(column * CELL, row * CELL):
+                wrong.append((column, row))
+    return wrong, box
+
+
+def banded_picture_printed(cups, tmp):
+    """A coloured picture of a few million pixels goes to the printer in bands of rows; on the
+    rendered page they join into the whole picture at its place and scale."""
+    width, height = 2048, 2600  # two bands of coloured rows
+    folder = os.path.join(tmp, "banded")
+    os.mkdir(folder)
+    write_chequerboard_bid(os.path.join(folder, "PIC.BID"), width, height)
+    env = cups.env(dict(os.environ, TMP=folder))
+    env.pop("TEMP", None)
+    prog = desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env)
+    try:
+        found = window_titled(lambda t: t.startswith("TAVO - "))
+        if not check("banded: the picture opens in a window", found is not None):
+            prog.explain()
+            return
+        main = found[0]
+        if not check("banded: blue on light yellow is picked", pick_colours(main)):
+            prog.explain()
+            return
+        document, page = print_page(cups, main, "banded")
+        if not document:
+            prog.explain()
+            return
+        bands = [size for size in images(document) if size[0] == width]  # an image and a mask each
+        check("banded: the document TAVO sent holds the picture in several bands (%s)" % bands,
+              len(bands) > 2 and sum(size[1] for size in bands) == 2 * height)
+        for what, pdf in (("the document TAVO sent", document), ("the page cups-pdf made", page)):
+            wrong, box = misplaced_squares(pdf, folder, width, height)
+            check("banded: %s shows every square of the picture at its place and scale (box %s, "
+                  "wrong %s)" % (what, box, wrong[:8]), not wrong)
     finally:
         prog.kill()
         desktop.no_window_titled(lambda t: t.startswith("TAVO - "))
@@ -290,6 +375,7 @@ def main():
             picture_printed(cups, tmp, "natural", 64, 40)
             picture_printed(cups, tmp, "wide", 2000, 200)
             coloured_picture_printed(cups, tmp)
+            banded_picture_printed(cups, tmp)
             if desktop.sanitized(TAVO):
                 skip("printing the largest picture under a limit", "the sanitizer reserves "
                      "more address space than the limit allows")
