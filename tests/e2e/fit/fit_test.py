@@ -60,6 +60,27 @@ def wrong_pixels(window_id, top):
                for y in range(HEIGHT) for x in range(WIDTH))
 
 
+def largest_foreground(x, y):
+    """The largest picture's pixel: row y holds the bytes y, y + 1 ... (modulo 256)."""
+    return ((y + x // 8) % 256) >> (7 - x % 8) & 1 == 1
+
+
+def shows_largest_from(shot, top, left_column, top_row, width=160, height=40):
+    """Whether the window shows the largest picture from (left_column, top_row) on at its
+    height top: its first rows and columns, pixel for pixel."""
+    return all((shot.getpixel((x, top + y)) == (0, 0, 0)) ==
+               largest_foreground(x + left_column, y + top_row)
+               for y in range(height) for x in range(width))
+
+
+def largest_top(window_id):
+    """Where the largest picture starts in the window, from its corner: below the menu bar."""
+    shot = desktop.screenshot(window_id)
+    if shot is None:
+        return None
+    return next((oy for oy in range(80) if shows_largest_from(shot, oy, 0, 0)), None)
+
+
 def start(folder, name, width, height, rows):
     path = os.path.join(folder, name)
     write_bid(path, width, height, rows)
@@ -97,8 +118,13 @@ def fit_small(folder):
               outer[:2] == area[:2])
         for _ in range(3):
             key(main, "ctrl+g")
-        # The last key is done once a later one has been taken: the window answers a title read.
-        wait_for(lambda: placement(main)[0] == outer, 5)
+        # The window takes its keys in order, and the window manager its requests: once the
+        # colour window that a later Ctrl+C opens is up, the three Ctrl+G have been handled.
+        key(main, "ctrl+c")
+        box = window_titled(lambda t: t == "表示色変更")
+        if check("a Ctrl+C after them opens the colour window", box is not None):
+            key(box[0], "Escape")
+            check("Escape closes it", desktop.no_window_titled(lambda t: t == "表示色変更"))
         check("three more Ctrl+G leave the same geometry (%s, got %s)"
               % (outer, placement(main)[0]), placement(main)[0] == outer)
     finally:
@@ -124,11 +150,15 @@ def fit_largest(folder):
             placement(main)[0]), 30)
         check("the largest picture gives a window that fills the work area %s and stays in it "
               "(got %s)" % (area, placement(main)[0]), got)
-        before = desktop.screenshot(main)
-        key(main, "Right")
-        key(main, "Down")
-        check("the scroll bars reach the rest of the picture: the arrow keys move it",
-              wait_for(lambda: desktop.screenshot(main) != before, 10))
+        top = wait_for(lambda: largest_top(main))
+        if not check("the largest picture is on screen from its corner below the menu bar",
+                     top is not None):
+            return
+        for name, corner in (("Right", (1, 0)), ("Down", (1, 1))):
+            key(main, name)
+            check("the scroll bars reach the rest of the picture: after %s it shows from %s"
+                  % (name, corner), desktop.wait_for_screen(
+                      main, lambda shot: shows_largest_from(shot, top, *corner), 10))
         check("TAVO is still running", prog.running())
     finally:
         prog.kill()
