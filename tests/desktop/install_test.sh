@@ -20,7 +20,8 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; exit 1; }
 share=$prefix/share
 
-for file in bin/tavo bin/bidtobmp bin/bidthumbnail share/applications/example.users.tavo.desktop \
+for file in bin/tavo bin/bidtobmp bin/bidconvert bin/bidthumbnail \
+    share/applications/example.users.tavo.desktop \
     share/mime/packages/tavo-bid.xml share/thumbnailers/tavo.thumbnailer \
     share/icons/hicolor/scalable/apps/tavo.svg share/tavo/tavo.hlp \
     share/metainfo/example.users.tavo.metainfo.xml; do
@@ -40,7 +41,7 @@ validation=$(desktop-file-validate "$share/applications/example.users.tavo.deskt
 check "desktop-file-validate passes the entry without a word ($validation)" test -z "$validation"
 check "appstreamcli passes the metadata with the entry it names" \
     appstreamcli validate-tree --no-net "$prefix"
-for page in tavo bidtobmp bidthumbnail; do
+for page in tavo bidtobmp bidconvert bidthumbnail; do
     check "man finds $page(1) under the prefix" \
         bash -c "MANPATH='$share/man' man -w $page | grep -qx '$share/man/man1/$page.1'"
 done

@@ -72,11 +72,23 @@ check "the desktop opens BID files with TAVO" \
 check "a BID file without extension is image/x-bid" \
     test "$(user XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$scratch/scan")" = image/x-bid
 check "the icon cache knows the icon" grep -q tavo /usr/share/icons/hicolor/icon-theme.cache
-check "man shows tavo(1)" bash -c "MANWIDTH=80 man tavo 2>/dev/null | grep -q '^SYNOPSIS'"
+for page in tavo bidtobmp bidconvert bidthumbnail; do
+    check "man shows $page(1)" bash -c "MANWIDTH=80 man $page 2>/dev/null | grep -q '^SYNOPSIS'"
+done
 check "the installed tavo runs" test "$(user tavo --version)" = "TAVO Ver1.5b"
+for program in bidtobmp bidconvert bidthumbnail; do
+    check "the software centres' data tell that the package provides $program" \
+        bash -c "appstreamcli what-provides bin $program | grep -q 'example.users.tavo'"
+done
+# Linked as Debian links its programs, so that the C++ runtime's updates reach it.
+check "bidtobmp loads the shared C++ runtime" \
+    bash -c "readelf -d /usr/bin/bidtobmp | grep -q 'NEEDED.*libstdc++'"
 
 user bidtobmp -o "$scratch/scan.bmp" "$scratch/scan"
 user "$qt_reader" "$scratch/scan.bmp" >"$scratch/expected.ppm"
+check "the installed bidconvert converts" bash -c \
+    "env -i PATH=/usr/bin bidconvert --to png -o '$scratch/scan.png' -- '$scratch/scan' &&
+     env -i '$qt_reader' '$scratch/scan.png' | cmp -s - '$scratch/expected.ppm'"
 check "a Qt program reads BID with no environment set" \
     bash -c "env -i '$qt_reader' '$scratch/scan' | cmp -s - '$scratch/expected.ppm'"
 check "a GdkPixbuf program reads BID with no environment set" \
@@ -95,8 +107,9 @@ check "apt-get purge leaves no trace in dpkg's database" \
     bash -c "! dpkg-query -W tavo >/dev/null 2>&1"
 
 # What the package manager keeps of any run (its database, logs, downloaded lists, the
-# manual's index) is the system's own business; everything else is as it was.
-state=(lib/dpkg lib/apt cache/apt cache/debconf cache/man cache/ldconfig log)
+# manual's index, the software catalogue's cache that appstreamcli builds) is the system's own
+# business; everything else is as it was.
+state=(lib/dpkg lib/apt cache/apt cache/debconf cache/man cache/ldconfig cache/swcatalog log)
 for top in usr etc var; do
     kept=()
     [ $top = var ] && kept=("${state[@]}")
