@@ -190,6 +190,11 @@ def main():
     for args in ([], ["-s"], ["-s", "0", small, "o.png"], ["-x", small, "o.png"], [small]):
         check("bidthumbnail %s is a usage error" % " ".join(args),
               run([BIDTHUMBNAIL] + args).returncode == 64)
+    # The synopsis of the manual page, in the other tools' words.
+    done = run([BIDTHUMBNAIL, "--help"])
+    check("bidthumbnail --help begins with its synopsis",
+          done.returncode == 0 and done.stdout.startswith(
+              b"usage: bidthumbnail [-s SIZE] [--] IN.bid OUT.png\n"))
 
     subprocess.run(["rm", "-rf", folder])
     return desktop.summary()

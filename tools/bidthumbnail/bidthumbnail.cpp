@@ -23,11 +23,19 @@ constexpr int kUsageError = 64;
 constexpr std::int32_t kDefaultSize = 128;
 
 const char kUsage[] =
-    "Usage: bidthumbnail [-s SIZE] IN.bid OUT.png\n"
+    "usage: bidthumbnail [-s SIZE] [--] IN.bid OUT.png\n"
+    "\n"
     "Writes the picture of IN, reduced to fit a square of SIZE pixels (default 128; never\n"
     "enlarged), as a PNG file. Pixels are combined as the viewer combines them, so thin dark\n"
     "lines stay visible. An existing OUT is written into; a new one appears when complete.\n"
-    "Exit status 0 written, 2 not a BID file, 1 unreadable or unwritable, 64 usage error.\n";
+    "\n"
+    "  -s SIZE    the side of the square in pixels\n"
+    "  --         every argument after this one is a file name, even one starting with -\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit status: 0 written; 1 unreadable or unwritable; 2 not a BID file; 64 a wrong\n"
+    "command line.\n";
 
 // A picture of palette indices, rows top first, one byte a pixel.
 struct IndexedPicture {
