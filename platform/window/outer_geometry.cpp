@@ -249,7 +249,51 @@ OuterPlacement& placementOf(QWidget& topLevel) {
     return placement ? *placement : *new OuterPlacement(topLevel);
 }
 
+// Runs a step once the window manager has given the window its normal state back: at its
+// first resize, or at a move once its frame is no longer the one of the state it left (a
+// window manager moves the window before it tells its new frame).
+class AfterStateChange : public QObject {
+public:
+    AfterStateChange(QWidget& topLevel, std::function<void()> then)
+        : QObject(&topLevel), m_then(std::move(then)), m_leftFrame(reportedFrame(topLevel)) {
+        topLevel.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool resized = event->type() == QEvent::Resize;
+        if (resized || (event->type() == QEvent::Move &&
+                        reportedFrame(*static_cast<QWidget*>(watched)) != m_leftFrame)) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            // After the event, so that the window's geometry is the one it reports.
+            QMetaObject::invokeMethod(watched, std::move(m_then), Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_then;
+    QMargins m_leftFrame;
+};
+
 } // namespace
+
+bool leaveMaximizedThen(QWidget& topLevel, std::function<void()> then) {
+    constexpr Qt::WindowStates kOther =
+        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(topLevel.windowState() & kOther)) {
+        return false;
+    }
+    if (platformDrawsFrames() && topLevel.isVisible()) {
+        new AfterStateChange(topLevel, std::move(then));
+        topLevel.setWindowState(topLevel.windowState() & ~kOther);
+    } else {
+        topLevel.setWindowState(topLevel.windowState() & ~kOther);
+        then();
+    }
+    return true;
+}
 
 QMargins expectedFrame(const QWidget& topLevel) {
     if (frameIsKnown(topLevel)) {

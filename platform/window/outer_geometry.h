@@ -4,6 +4,8 @@
 
 #include <QMargins>
 
+#include <functional>
+
 class QWidget;
 
 namespace tavo::window {
@@ -34,6 +36,13 @@ void setOuterSize(QWidget& topLevel, int widthTwips, int heightTwips);
 // the dialog nor makes it fill the screen. The outer top-left corner is kept.
 void setFixedOuterSize(QWidget& dialog, int widthTwips, int heightTwips,
                        const QSize& smallestClient);
+
+// For a window that is minimized, maximized or full screen: asks for its normal state and
+// runs then once the window manager has put it there (its first move or resize after the
+// request; at once where no window manager draws frames), since until then its frame is the
+// one of the other state. True when it did so; false, and nothing done, for a window in its
+// normal state already.
+bool leaveMaximizedThen(QWidget& topLevel, std::function<void()> then);
 
 // The outer top-left corner, the window's size kept.
 void moveOuterTo(QWidget& topLevel, int leftTwips, int topTwips);

@@ -2,6 +2,8 @@
 // the clip selection that save and copy share. Printing is in main_window_print.cpp.
 #include "ui/main/main_window.h"
 
+#include "core/placement.h"
+
 #include "core/output_file.h"
 #include "core/texts.h"
 #include "platform/clipboard/picture_mime_data.h"
@@ -164,14 +166,21 @@ bool MainWindow::saveSurface(const std::string& path, SaveSource source) {
 }
 
 void MainWindow::fitWindowToPicture() {
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    // A maximized window's frame is not its normal one: it is placed with the normal frame
+    // once the window manager has given the window its normal state back.
+    if (window::leaveMaximizedThen(*this, [this] { fitWindowToPicture(); })) {
+        return;
+    }
     const window::TwipsRect area = window::workAreaTwips(this);
     window::moveOuterTo(*this, area.left, area.top);
     const window::TwipsRect outer = window::outerGeometry(*this);
+    const SmallestWindow smallest = smallestUsableWindow();
     const output::OuterSize fitted = output::fittedOuterSize(
         {window::twipsToPixelsX(*this, outer.width), window::twipsToPixelsY(*this, outer.height)},
         m_client->width(), m_client->height(), m_values.PictureWidth, m_values.PictureHeight,
-        {window::twipsToPixelsX(*this, area.width), window::twipsToPixelsY(*this, area.height)});
+        {window::twipsToPixelsX(*this, area.width), window::twipsToPixelsY(*this, area.height)},
+        {window::twipsToPixelsX(*this, smallest.width),
+         window::twipsToPixelsY(*this, smallest.height)});
     window::setOuterSize(*this, window::pixelsToTwipsX(*this, fitted.width),
                          window::pixelsToTwipsY(*this, fitted.height));
     showStandardView();

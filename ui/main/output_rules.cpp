@@ -1,6 +1,7 @@
 #include "ui/main/output_rules.h"
 
 #include "ui/main/drawing_geometry.h"
+#include "ui/main/viewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,15 +35,30 @@ gdi::IntRect selectionRect(float startX, float startY, float endX, float endY, s
 }
 
 OuterSize fittedOuterSize(OuterSize outer, int clientWidth, int clientHeight,
-                          std::int32_t pictureWidth, std::int32_t pictureHeight,
-                          OuterSize workArea) {
-    const auto fitted = [](int outerSide, int clientSide, std::int32_t pictureSide, int area) {
-        const std::int64_t allowance = std::max(outerSide - clientSide, 0);
-        const std::int64_t wanted = allowance + std::max<std::int32_t>(pictureSide, 0);
-        return int(area > 0 ? std::min<std::int64_t>(wanted, area) : wanted);
+                          std::int32_t pictureWidth, std::int32_t pictureHeight, OuterSize workArea,
+                          OuterSize smallest) {
+    const auto wanted = [](int outerSide, int clientSide, std::int32_t pictureSide) {
+        return std::int64_t(std::max(outerSide - clientSide, 0)) +
+               std::max<std::int32_t>(pictureSide, 0);
     };
-    return {fitted(outer.width, clientWidth, pictureWidth, workArea.width),
-            fitted(outer.height, clientHeight, pictureHeight, workArea.height)};
+    if (pictureWidth <= 0 || pictureHeight <= 0) {
+        return smallest;
+    }
+    const std::int64_t across = wanted(outer.width, clientWidth, pictureWidth);
+    const std::int64_t down = wanted(outer.height, clientHeight, pictureHeight);
+    const auto cut = [](std::int64_t side, int area) { return area > 0 && side > area; };
+    // A bar on one axis can make the other one too long in turn; twice settles it.
+    bool acrossCut = false;
+    bool downCut = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        acrossCut = cut(across + (downCut ? view::kBarThickness : 0), workArea.width);
+        downCut = cut(down + (acrossCut ? view::kBarThickness : 0), workArea.height);
+    }
+    const auto side = [](std::int64_t length, int area) {
+        return int(area > 0 ? std::min<std::int64_t>(length, area) : length);
+    };
+    return {side(across + (downCut ? view::kBarThickness : 0), workArea.width),
+            side(down + (acrossCut ? view::kBarThickness : 0), workArea.height)};
 }
 
 } // namespace tavo::output

@@ -30,10 +30,13 @@ struct OuterSize {
 // The outer size (pixels) that makes the client area exactly the picture of pictureWidth x
 // pictureHeight pixels: the picture plus what the window keeps around its client area now
 // (outer minus client: frame, title bar and menu bar), in both directions, cut to the work
-// area so that every part of the picture stays in reach of the scroll bars. Without a
-// picture, the allowance alone. Fitting a fitted window changes nothing.
+// area so that every part of the picture stays in reach of the scroll bars. An axis whose
+// picture is cut gets its scroll bar, so the other axis allows for that bar too (still inside
+// the work area) and shows the whole picture beside it. Without a picture, the smallest
+// usable window smallest (the allowance alone would leave a strip of a window). Fitting a
+// fitted window changes nothing.
 OuterSize fittedOuterSize(OuterSize outer, int clientWidth, int clientHeight,
-                          std::int32_t pictureWidth, std::int32_t pictureHeight,
-                          OuterSize workArea);
+                          std::int32_t pictureWidth, std::int32_t pictureHeight, OuterSize workArea,
+                          OuterSize smallest);
 
 } // namespace tavo::output

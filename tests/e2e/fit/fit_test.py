@@ -3,6 +3,7 @@
 the picture, with no scroll bar, and fitting again changes nothing; a picture larger than the
 screen gives a window inside the work area whose scroll bars reach the rest."""
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -24,11 +25,11 @@ def write_bid(path, width, height, rows):
         f.write(rows)
 
 
-def pattern_rows():
-    stride = WIDTH // 8
-    rows = bytearray(stride * HEIGHT)
-    for y in range(HEIGHT):
-        for x in range(WIDTH):
+def pattern_rows(width=WIDTH, height=HEIGHT):
+    stride = width // 8
+    rows = bytearray(stride * height)
+    for y in range(height):
+        for x in range(width):
             if foreground(x, y):
                 rows[y * stride + x // 8] |= 0x80 >> (x % 8)
     return bytes(rows)
@@ -164,9 +165,114 @@ def fit_largest(folder):
         prog.kill()
 
 
+def inside(rect, area):
+    return (rect is not None and rect[0] >= area[0] and rect[1] >= area[1] and
+            rect[0] + rect[2] <= area[0] + area[2] and rect[1] + rect[3] <= area[1] + area[3])
+
+
+def shows_picture(window_id, menu, width, height):
+    """Whether the window shows the picture from its top-left corner, every pixel it has room
+    for, with none of them under a scroll bar: all of an axis the window holds whole."""
+    shot = desktop.screenshot(window_id)
+    if shot is None:
+        return False
+    seen_width, seen_height = min(width, shot.size[0]), min(height, shot.size[1] - menu)
+    if seen_width < min(width, 200) or seen_height < min(height, 200):
+        return False
+    pixels = shot.load()
+    return all((pixels[x, menu + y] == (0, 0, 0)) == foreground(x, y)
+               for y in range(seen_height) for x in range(seen_width))
+
+
+def handshake(main):
+    """Returns once the keys typed before have been taken: the colour window Ctrl+C opens
+    comes after them, and Esc closes it again."""
+    key(main, "ctrl+c")
+    colours = window_titled(lambda t: t == "表示色変更")
+    if colours:
+        key(colours[0], "Escape")
+        desktop.no_window_titled(lambda t: t == "表示色変更")
+
+
+def fit_stays(main, what):
+    """Ctrl+G gives a frame inside the work area; a second Ctrl+G changes nothing."""
+    area = desktop.work_area()
+    outer = wait_for(lambda: (lambda r: r if inside(r, area) else None)(placement(main)[0]), 10)
+    check("%s: the frame %s lies inside the work area %s" % (what, outer, area), outer)
+    key(main, "ctrl+g")
+    handshake(main)
+    again = placement(main)[0]
+    check("%s: a second Ctrl+G leaves the frame where it was (%s, got %s)" % (what, outer, again),
+          outer is not None and again == outer)
+
+
+def maximize(main):
+    subprocess.run(["wmctrl", "-i", "-r", main, "-b", "add,maximized_vert,maximized_horz"],
+                   check=True)
+    area = desktop.work_area()
+    return wait_for(lambda: (lambda r: r and r[2:] == area[2:])(placement(main)[0]), 10)
+
+
+def fit_shape(folder, name, width, height, maximized=False):
+    """Ctrl+G on a picture of that shape: the client area holds the whole picture on the axis
+    the work area leaves room for, and the scroll bar of the other axis covers none of it."""
+    prog, main = start(folder, name, width, height, pattern_rows(width, height))
+    if not main:
+        return
+    what = "%d x %d%s" % (width, height, ", from maximized" if maximized else "")
+    try:
+        menu = wait_for(lambda: menu_height(main))
+        if not check("%s: the picture is on screen below the menu bar" % what, menu is not None):
+            return
+        if maximized and not check("%s: the window is maximized" % what, maximize(main)):
+            return
+        key(main, "ctrl+g")
+        check("%s: after Ctrl+G every pixel the window has room for is the picture's" % what,
+              wait_for(lambda: shows_picture(main, menu, width, height)))
+        fit_stays(main, what)
+        check("%s: and the picture is still all there" % what,
+              shows_picture(main, menu, width, height))
+    finally:
+        prog.kill()
+        desktop.no_window_titled(lambda t: t.startswith("TAVO - "))
+
+
+def fit_without_picture(folder):
+    """Ctrl+G with no picture (the chooser cancelled): the smallest usable window, its menu
+    bar whole, not a strip."""
+    env = dict(os.environ, TMP=folder)
+    env.pop("TEMP", None)
+    prog = desktop.Program([TAVO], env)
+    try:
+        chooser = window_titled(lambda t: t == "ファイルオープン")
+        if not check("without a file the chooser opens", chooser is not None):
+            return
+        key(chooser[0], "Escape")
+        main = window_titled(lambda t: t == "TAVO Ver1.5b")
+        if not check("cancelled, the window stays without a picture", main is not None):
+            return
+        main = main[0]
+        shot = wait_for(lambda: desktop.screenshot(main))
+        menu = next((y for y in range(shot.size[1]) if shot.getpixel((2, y)) == (255, 255, 224)),
+                    None)
+        key(main, "ctrl+g")
+        got = wait_for(lambda: (lambda c: c if c and c[3] == menu and c[2] >= 200 else None)(
+            desktop.client_rectangle(main)), 10)
+        check("no picture: Ctrl+G leaves the menu bar of height %s whole, %s"
+              % (menu, desktop.client_rectangle(main)), got)
+        fit_stays(main, "no picture")
+    finally:
+        prog.kill()
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         fit_small(tmp)
+        for name, width, height, maximized in [("WIDE.BID", 3000, 200, False),
+                                                ("TALL.BID", 200, 3000, False),
+                                                ("MAX.BID", WIDTH, HEIGHT, True)]:
+            fit_shape(tmp, name, width, height, maximized)
+        fit_without_picture(tmp)
         fit_largest(tmp)
     return summary()
 

@@ -49,19 +49,33 @@ TEST(FittedOuterSize, ThePicturePlusTheAllowanceEachWayCutToTheWorkArea) {
         int pictureWidth, pictureHeight;
         OuterSize want;
     } cases[] = {
-        {{400, 345}, 398, 300, 0, 0, {2, 45}},           // no picture: the allowance alone
         {{400, 345}, 398, 300, 64, 40, {66, 85}},        // smaller: the allowance kept both ways
         {{66, 85}, 64, 40, 64, 40, {66, 85}},            // fitted again: the same
         {{400, 345}, 398, 300, 1278, 955, {1280, 1000}}, // exactly the work area
         {{400, 345}, 398, 300, 99999, 9999, {1280, 1000}},
-        {{400, 345}, 398, 300, 640, 9999, {642, 1000}}, // cut on one axis only
+        // Cut on one axis: the other allows for the bar the cut axis shows.
+        {{400, 345}, 398, 300, 640, 9999, {642 + 17, 1000}},
+        {{400, 345}, 398, 300, 3000, 200, {1280, 245 + 17}},
+        {{1280, 262}, 1278, 217, 3000, 200, {1280, 262}}, // fitted again: the same
+        // The bar's 17 pixels push the other axis past the work area too: both are cut.
+        {{400, 345}, 398, 300, 3000, 950, {1280, 1000}},
+        {{400, 345}, 398, 300, 1270, 9999, {1280, 1000}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fittedOuterSize(c.outer, c.clientWidth, c.clientHeight, c.pictureWidth,
-                                  c.pictureHeight, area),
+                                  c.pictureHeight, area, {}),
                   c.want)
             << c.pictureWidth << " x " << c.pictureHeight;
     }
+}
+
+TEST(FittedOuterSize, WithoutAPictureTheSmallestUsableWindow) {
+    const OuterSize smallest{260, 45};
+    EXPECT_EQ(fittedOuterSize({400, 345}, 398, 300, 0, 0, {1280, 1000}, smallest), smallest);
+    EXPECT_EQ(fittedOuterSize({260, 45}, 258, 0, 0, 0, {1280, 1000}, smallest), smallest);
+    EXPECT_EQ(fittedOuterSize({400, 345}, 398, 300, 64, 40, {1280, 1000}, smallest),
+              (OuterSize{66, 85}))
+        << "a picture's window is the picture's size";
 }
 
 } // namespace
