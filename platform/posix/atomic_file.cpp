@@ -188,11 +188,15 @@ bool replaceWithNewFile(const std::string& target, const Likeness& like, const F
         g_hasPartial = 0;
         throw;
     }
+    int error = errno;
     const bool closed = fd.close();
+    error = written && !closed ? errno : error;
     const bool renamed = written && closed && putInPlace(name.data(), target, like.exchange);
+    error = written && closed && !renamed ? errno : error;
     g_hasPartial = 0;
     if (!renamed) {
         ::unlink(name.data());
+        errno = error; // the first failure's reason, for the caller's message
     }
     return renamed;
 }
@@ -249,6 +253,7 @@ bool writeOutputFile(const std::string& target, mode_t newFileMode, const FileWr
         // that is gone).
         if (!S_ISREG(info.st_mode) || !path || ::stat(path->c_str(), &reached) != 0 ||
             reached.st_dev != info.st_dev || reached.st_ino != info.st_ino) {
+            errno = S_ISDIR(info.st_mode) ? EISDIR : path ? EINVAL : ELOOP;
             return false;
         }
         return replaceWithNewFile(*path, {mode_t(info.st_mode & 07777), info.st_uid, info.st_gid},
@@ -259,7 +264,11 @@ bool writeOutputFile(const std::string& target, mode_t newFileMode, const FileWr
     }
     // Nothing there, or a link to nothing: the file is made where the links end.
     const std::optional<std::string> path = finalTarget(target);
-    return path && replaceWithNewFile(*path, {newFileMode, std::nullopt, std::nullopt}, writer);
+    if (!path) {
+        errno = ELOOP;
+        return false;
+    }
+    return replaceWithNewFile(*path, {newFileMode, std::nullopt, std::nullopt}, writer);
 }
 
 void removePartialFile() {

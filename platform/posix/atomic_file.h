@@ -41,7 +41,8 @@ bool replaceScratchFile(const std::string& target, mode_t mode, const FileWriter
 //  - a replaced regular file keeps its permission bits, and its owner and group as far as
 //    this user may set them; a new file gets newFileMode;
 //  - anything else that exists (a folder, a block device, a socket) is refused.
-// A failure leaves an existing target as it was.
+// A failure leaves an existing target as it was, and errno saying why (EISDIR for a folder,
+// EINVAL for anything else that is refused; for the writer's own failure, what it left).
 bool writeOutputFile(const std::string& target, mode_t newFileMode, const FileWriter& writer);
 
 // The permissions a newly created user file gets: 0666 less the process's umask.

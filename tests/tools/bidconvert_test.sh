@@ -117,12 +117,14 @@ check "and it is the file's" cmp -s from-fifo.tif file.tiff
 check "a character device is written into" \
     test "$("$bidconvert" --to tiff -o /dev/null a.bid b.bid; echo $?)" -eq 0
 
-# The command line.
+# The command line: usage errors are one line and where the usage is.
 while IFS='|' read -r what args; do
     eval "set -- $args"
     out=$("$bidconvert" "$@" 2>&1 >/dev/null); rc=$?
     check "usage error exits 64: $what" test $rc -eq 64
-    check "usage error shows the usage: $what" grep -q '^usage: bidconvert' <<<"$out"
+    check "usage error says it on one line and where the usage is: $what" \
+        test "$(sed -n 2p <<<"$out")" = "Try 'bidconvert --help' for more information." -a \
+        "$(wc -l <<<"$out")" -eq 2
 done <<'CASES'
 no format|a.bid
 an unknown format|--to gif a.bid
@@ -130,7 +132,35 @@ an unknown format|--to gif a.bid
 a resolution of 0|--to tiff --dpi 0 a.bid
 a resolution that is not a number|--to pdf --dpi 300x a.bid
 no input|--to tiff
+--to twice|--to tiff --to tiff a.bid
+--dpi twice|--to tiff --dpi=300 --dpi 300 a.bid
+--to against -o's extension|--to tiff -o x.pdf a.bid
+--to=png against -o's extension|--to=png -o x.TIF a.bid
+no --to and an extension of no format|-o x.out a.bid
+no --to and standard output|-o - a.bid
+an option without a value given one|--to pdf --keep-going=yes a.bid
+-o and --outdir|--to pdf -o x.pdf --outdir o a.bid
+standard input under --outdir|--to pdf --outdir o -
 CASES
+# GNU forms, and the format from -o's name.
+while IFS='|' read -r what args file kind; do
+    rm -f x.* && eval "set -- $args"
+    "$bidconvert" "$@" 2>err; rc=$?
+    check "$what: exits 0" test $rc -eq 0
+    check "$what: writes $file as $kind" grep -q "$kind" <(file -b "$file")
+done <<'CASES'
+--to=pdf --dpi=600|--to=pdf --dpi=600 -o x.pdf a.bid|x.pdf|PDF document
+-oFILE|--to png -ox.png a.bid|x.png|PNG image
+the format from -o x.pdf|-o x.pdf a.bid|x.pdf|PDF document
+the format from -o x.TIFF|-o x.TIFF a.bid b.bid|x.TIFF|TIFF image
+the format from -o x.png|-o x.png a.bid|x.png|PNG image
+--to with an -o of another extension|--to tiff -o x.g4 a.bid|x.g4|TIFF image
+CASES
+"$bidconvert" --to=pdf --dpi=600 -o dpi.pdf a.bid
+check "--dpi=600 is the resolution" test "$(pdfimages -list dpi.pdf | awk 'NR == 3 { print $13 }')" = 600
 "$bidconvert" --help | grep -q 'xargs -0 -P'; check "--help shows the archive example" test $? -eq 0
+check "--help's archive example is the README's" \
+    grep -qF "find archive -iname '*.bid' -print0 |" <("$bidconvert" --help)
+check "and ends its options with --" grep -q "bidconvert --to tiff --outdir tiff --$" <("$bidconvert" --help)
 
 checks_done

@@ -59,8 +59,8 @@ good, not a BID file and too short|1|text.bid good.bid short.bid
 CASES
 (cd "$dir/mixed" && "$bidtobmp" text.bid missing.bid good.bid 2>"$dir/mixed.err")
 check "each failure is named" \
-    grep -q "text.bid: BIDﾌｧｲﾙではありません" "$dir/mixed.err"
-check "a missing input is not found" grep -q "missing.bid: ファイルが見つかりません！" "$dir/mixed.err"
+    grep -q "text.bid: not a BID file" "$dir/mixed.err"
+check "a missing input is not found" grep -q "missing.bid: not found" "$dir/mixed.err"
 check "a refused input writes nothing" test ! -e "$dir/mixed/text.bmp" -a ! -e "$dir/mixed/short.bmp"
 
 # What is never written over.
@@ -167,7 +167,9 @@ while IFS='|' read -r what args; do
     eval "set -- $args"
     out=$("$bidtobmp" "$@" 2>&1 >/dev/null); rc=$?
     check "usage error exits 64: $what" test $rc -eq 64
-    check "usage error shows the usage: $what" grep -q '^usage: bidtobmp' <<<"$out"
+    check "usage error says it on one line and where the usage is: $what" \
+        test "$(sed -n 2p <<<"$out")" = "Try 'bidtobmp --help' for more information." -a \
+        "$(wc -l <<<"$out")" -eq 2
 done <<CASES
 no input|
 -o with two inputs|-o "$dir/y.bmp" "$dir/pic.bid" "$dir/text.bid"

@@ -7,8 +7,13 @@
 #include "tools/cli/inputs.h"
 #include "tools/cli/outputs.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -18,8 +23,8 @@ using tavo::bidconvert::Pages;
 using tavo::bidconvert::PageStyle;
 
 const char kUsage[] =
-    "usage: bidconvert --to png|tiff|pdf [--dpi N] [--back RRGGBB] [--fore RRGGBB]\n"
-    "                  [--keep-going] [-o OUT|-] [--] IN.bid...\n"
+    "usage: bidconvert [--to png|tiff|pdf] [--dpi N] [--back RRGGBB] [--fore RRGGBB]\n"
+    "                  [--keep-going] [-o OUT|-|--outdir DIR] [--] IN.bid...\n"
     "\n"
     "Converts BID pictures, losslessly, into one-bit PNG, TIFF (CCITT Group 4) or PDF files.\n"
     "Each output goes next to its input with the extension replaced by .png, .tif or .pdf;\n"
@@ -28,10 +33,12 @@ const char kUsage[] =
     "No input, and no existing BID file, is ever written over; an existing output is\n"
     "replaced only once the new file is complete.\n"
     "\n"
-    "  --to FORMAT    png, tiff or pdf\n"
+    "  --to FORMAT    png, tiff or pdf; without it, the extension of -o's name (.png, .tif,\n"
+    "                 .tiff or .pdf) says, and must agree with it when both are given\n"
     "  -o OUT         write the output to OUT ('-' for standard output)\n"
+    "  --outdir DIR   write each output under DIR, in its input's folders (made as needed)\n"
     "  --dpi N        the resolution the files state; a PDF page is the picture's size at\n"
-    "                 it (default 300)\n"
+    "                 it (default 300), at least 3 points a side\n"
     "  --back RRGGBB  background colour as hexadecimal red, green, blue (default ffffff)\n"
     "  --fore RRGGBB  foreground colour (default 000000)\n"
     "  --keep-going   a TIFF or PDF of several inputs leaves out those that cannot be\n"
@@ -39,12 +46,16 @@ const char kUsage[] =
     "  --             every argument after this one is an input, even one starting with -\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
+    "Options take their values as the next argument or after '=' (--dpi=600).\n"
+    "SOURCE_DATE_EPOCH, when set, is the date the files state instead of now.\n"
     "\n"
     "Examples:\n"
     "  bidconvert --to tiff *.bid                 a.bid b.bid -> a.tif b.tif\n"
-    "  bidconvert --to pdf -o scans.pdf a.bid b.bid  one PDF, a page for each input\n"
+    "  bidconvert -o scans.pdf a.bid b.bid        one PDF, a page for each input\n"
     "  bidconvert --to png - < scan.bid > scan.png   a filter\n"
-    "  find scans -name '*.bid' -print0 | xargs -0 -P \"$(nproc)\" -n 64 bidconvert --to tiff\n"
+    "  find archive -iname '*.bid' -print0 |\n"
+    "      xargs -0 -P \"$(nproc)\" -n 64 bidconvert --to tiff --outdir tiff --\n"
+    "                                             an archive into a tree of its own\n"
     "\n"
     "Exit status: 0 every input converted; 1 an input unreadable or an output unwritable;\n"
     "2 otherwise, when an input is not a BID file; 64 a wrong command line.\n";
@@ -52,16 +63,34 @@ const char kUsage[] =
 struct Format {
     std::string_view name;
     const char* extension;
-    const char* what; // for messages
+    std::string_view otherExtension; // also taken as this format's in -o's name
+    const char* what;                // for messages
     bool (*write)(Pages&, const PageStyle&, const FileFacts&, int fd);
     bool manyPages;
 };
 
 const Format kFormats[] = {
-    {"png", ".png", "the PNG file", tavo::bidconvert::writePng, false},
-    {"tiff", ".tif", "the TIFF file", tavo::bidconvert::writeTiff, true},
-    {"pdf", ".pdf", "the PDF file", tavo::bidconvert::writePdf, true},
+    {"png", ".png", ".png", "the PNG file", tavo::bidconvert::writePng, false},
+    {"tiff", ".tif", ".tiff", "the TIFF file", tavo::bidconvert::writeTiff, true},
+    {"pdf", ".pdf", ".pdf", "the PDF file", tavo::bidconvert::writePdf, true},
 };
+
+bool endsWithCaseless(std::string_view name, std::string_view end) {
+    return name.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), name.end() - std::ptrdiff_t(end.size()),
+                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+// The format a name's extension says, if any.
+const Format* formatOfName(std::string_view name) {
+    for (const Format& format : kFormats) {
+        if (endsWithCaseless(name, format.extension) ||
+            endsWithCaseless(name, format.otherExtension)) {
+            return &format;
+        }
+    }
+    return nullptr;
+}
 
 struct Options {
     CommonOptions common;
@@ -70,6 +99,23 @@ struct Options {
     bool keepGoing = false;
     std::int64_t made = 0; // the creation date the files state
 };
+
+// The format from --to and -o's name; a usage error's text when they disagree or say none.
+std::optional<std::string> settleFormat(Options& options) {
+    const std::optional<std::string>& output = options.common.output;
+    const Format* named = output ? formatOfName(*output) : nullptr;
+    if (!options.format) {
+        options.format = named;
+        return options.format ? std::nullopt
+                              : std::optional<std::string>(
+                                    "--to is needed, unless -o names a .png, .tif or .pdf file");
+    }
+    if (named && named != options.format) {
+        return "-o " + *output + " names a file of another format than --to " +
+               std::string(options.format->name);
+    }
+    return std::nullopt;
+}
 
 Tool toolFor(Options& options) {
     return Tool{"bidconvert",
@@ -125,7 +171,7 @@ int convert(const std::vector<std::string>& inputs, const std::string& output,
             return status.value();
         }
         for (const std::string& input : leftOut) {
-            fail(status.value(), input, ("left out of " + output).c_str());
+            fail(status.value(), shownInput(input), "left out of " + output);
         }
     }
     if (pages.size() == 0) {
@@ -135,11 +181,18 @@ int convert(const std::vector<std::string>& inputs, const std::string& output,
     // A file of one page is named after its input, one of several after itself.
     const FileFacts facts{options.made,
                           tavo::bidconvert::titleOf(inputs.size() == 1 ? inputs.front() : output)};
+    // When a page fails the system's reason is the input's, not the output's.
+    int inputError = 0;
     status.add(outputs.write(output, options.format->what, [&](int fd) {
-        return options.format->write(pages, style, facts, fd);
+        const bool written = options.format->write(pages, style, facts, fd);
+        if (!written && pages.failedInput()) {
+            inputError = std::exchange(errno, 0);
+        }
+        return written;
     }));
     if (const auto& failed = pages.failedInput()) {
-        status.add(fail(kExitUnreadable, *failed, "could not be read to the end"));
+        status.add(fail(kExitUnreadable, shownInput(*failed),
+                        "could not be read to the end" + reasonOf(inputError)));
     }
     return status.value();
 }
@@ -153,8 +206,8 @@ int main(int argc, char** argv) {
     if (const auto stop = parseArguments(argc, argv, tool, options.common)) {
         return *stop;
     }
-    if (!options.format) {
-        return usageError(tool, "--to is needed");
+    if (const auto error = settleFormat(options)) {
+        return usageError(tool, error->c_str());
     }
     const auto made = tavo::bidconvert::creationTime();
     if (!made) {
@@ -165,14 +218,14 @@ int main(int argc, char** argv) {
     if (options.common.output && inputs.size() > 1 && !options.format->manyPages) {
         return usageError(tool, "-o takes exactly one input for PNG");
     }
-    OutputGuard outputs(inputs);
+    OutputGuard outputs(options.common);
     if (options.common.output) {
         return convert(inputs, *options.common.output, options, outputs);
     }
     RunStatus status;
     for (const std::string& input : inputs) {
-        status.add(
-            convert({input}, defaultOutput(input, options.format->extension), options, outputs));
+        const auto output = outputFor(input, options.format->extension, options.common);
+        status.add(output ? convert({input}, *output, options, outputs) : kExitUnreadable);
     }
     return status.value();
 }

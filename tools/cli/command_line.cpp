@@ -1,6 +1,8 @@
 #include "tools/cli/command_line.h"
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 
 namespace tavo::cli {
 
@@ -8,17 +10,69 @@ namespace {
 
 const char* g_toolName = "";
 
+// The options every converter takes that have a value.
+constexpr std::string_view kCommonValued[] = {"--back", "--fore", "-o", "--outdir"};
+
+bool isCommonValued(std::string_view name) {
+    return std::find(std::begin(kCommonValued), std::end(kCommonValued), name) !=
+           std::end(kCommonValued);
+}
+
+// An argument split into the option's name and, for "--name=value" and "-oVALUE", its value.
+struct Argument {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+Argument split(std::string_view arg) {
+    if (arg.size() > 2 && arg.substr(0, 2) == "-o") {
+        return {"-o", arg.substr(2)};
+    }
+    const auto equals = arg.find('=');
+    if (arg.substr(0, 2) == "--" && equals != std::string_view::npos) {
+        return {arg.substr(0, equals), arg.substr(equals + 1)};
+    }
+    return {arg, std::nullopt};
+}
+
+// Takes a common option's value; the text of a usage error, or null.
+const char* takeCommon(std::string_view name, std::string_view value, CommonOptions& options) {
+    if (name == "-o") {
+        options.output = std::string(value);
+    } else if (name == "--outdir") {
+        if (value.empty()) {
+            return "--outdir needs a folder";
+        }
+        options.outdir = std::string(value);
+    } else {
+        const auto colour = parseColour(value);
+        if (!colour) {
+            return "not a colour RRGGBB: ";
+        }
+        (name == "--back" ? options.back : options.fore) = *colour;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int usageError(const Tool& tool, const char* what, std::string_view detail) {
-    std::fprintf(stderr, "%s: %s%.*s\n", tool.name, what, int(detail.size()), detail.data());
-    std::fputs(tool.usage, stderr);
+    std::fprintf(stderr, "%s: %s%.*s\nTry '%s --help' for more information.\n", tool.name, what,
+                 int(detail.size()), detail.data(), tool.name);
     return kExitUsage;
 }
 
-int fail(int code, const std::string& name, const char* message) {
-    std::fprintf(stderr, "%s: %s: %s\n", g_toolName, name.c_str(), message);
+int fail(int code, const std::string& name, const std::string& message) {
+    std::fprintf(stderr, "%s: %s: %s\n", g_toolName, name.c_str(), message.c_str());
     return code;
+}
+
+std::string shownInput(const std::string& input) {
+    return input == kStandardStream ? "standard input" : input;
+}
+
+std::string reasonOf(int error) {
+    return error == 0 ? std::string() : std::string(": ") + std::strerror(error);
 }
 
 std::optional<std::uint32_t> parseColour(std::string_view text) {
@@ -46,47 +100,51 @@ std::optional<std::uint32_t> parseColour(std::string_view text) {
 std::optional<int> parseArguments(int argc, char** argv, const Tool& tool, CommonOptions& options) {
     g_toolName = tool.name;
     bool optionsEnded = false;
+    std::set<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        const auto own = std::find_if(tool.options.begin(), tool.options.end(),
-                                      [&](const ToolOption& option) { return option.name == arg; });
-        if (!isOption) {
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             options.inputs.emplace_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
             std::fputs(tool.usage, stdout);
             return kExitOk;
-        } else if (arg == "--version") {
+        }
+        if (arg == "--version") {
             std::printf("%s (TAVO) Ver1.5b\n", tool.name);
             return kExitOk;
-        } else if (arg == "--back" || arg == "--fore" || arg == "-o" ||
-                   (own != tool.options.end() && own->hasValue)) {
-            if (i + 1 >= argc) {
-                return usageError(tool, "missing value after ", arg);
+        }
+        const auto [name, attached] = split(arg);
+        const auto own =
+            std::find_if(tool.options.begin(), tool.options.end(),
+                         [&](const ToolOption& option) { return option.name == name; });
+        const bool known = own != tool.options.end() || isCommonValued(name);
+        if (!known) {
+            return usageError(tool, "unknown option ", name);
+        }
+        if (own != tool.options.end() && !own->hasValue) {
+            if (attached) {
+                return usageError(tool, "an option without a value: ", name);
             }
-            const std::string_view value = argv[++i];
-            if (own != tool.options.end()) {
-                if (const char* error = own->take(value)) {
-                    return usageError(tool, error, value);
-                }
-            } else if (arg == "-o") {
-                if (options.output) {
-                    return usageError(tool, "-o given twice");
-                }
-                options.output = std::string(value);
-            } else {
-                const auto colour = parseColour(value);
-                if (!colour) {
-                    return usageError(tool, "not a colour RRGGBB: ", value);
-                }
-                (arg == "--back" ? options.back : options.fore) = *colour;
-            }
-        } else if (own != tool.options.end()) {
             own->take({});
-        } else {
-            return usageError(tool, "unknown option ", arg);
+            continue;
+        }
+        if (!given.insert(name).second) {
+            return usageError(tool, "an option given twice: ", name);
+        }
+        if (!attached && i + 1 >= argc) {
+            return usageError(tool, "missing value after ", name);
+        }
+        const std::string_view value = attached ? *attached : std::string_view(argv[++i]);
+        const char* error =
+            own != tool.options.end() ? own->take(value) : takeCommon(name, value, options);
+        if (error) {
+            return usageError(tool, error, value);
         }
     }
     if (options.inputs.empty()) {
@@ -94,6 +152,13 @@ std::optional<int> parseArguments(int argc, char** argv, const Tool& tool, Commo
     }
     if (std::count(options.inputs.begin(), options.inputs.end(), kStandardStream) > 1) {
         return usageError(tool, "standard input can be read only once");
+    }
+    if (options.output && options.outdir) {
+        return usageError(tool, "-o and --outdir cannot be given together");
+    }
+    if (options.outdir &&
+        std::count(options.inputs.begin(), options.inputs.end(), kStandardStream)) {
+        return usageError(tool, "standard input has no name to place under --outdir");
     }
     return std::nullopt;
 }

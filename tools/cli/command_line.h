@@ -24,6 +24,7 @@ struct CommonOptions {
     std::uint32_t fore = 0x00000000;
     std::vector<std::string> inputs;   // "-" is standard input
     std::optional<std::string> output; // -o; "-" is standard output
+    std::optional<std::string> outdir; // --outdir: the outputs under it, in their inputs' folders
 };
 
 // An option one tool takes besides the common ones. take gets the value (empty for an option
@@ -55,15 +56,24 @@ private:
     bool m_notBid = false;
 };
 
-// Reads the command line. Gives the exit status to stop with (after --help, --version or a
-// usage error, whose text has then been printed), or nothing to go on with options filled in.
+// Reads the command line as GNU programs do: "--to pdf" or "--to=pdf", "-o OUT" or "-oOUT",
+// an option with a value at most once. Gives the exit status to stop with (after --help,
+// --version or a usage error, whose text has then been printed), or nothing to go on with
+// options filled in.
 std::optional<int> parseArguments(int argc, char** argv, const Tool& tool, CommonOptions& options);
 
-// Prints a usage error with the usage text; gives kExitUsage.
+// Prints a usage error on one line, and where the usage is; gives kExitUsage.
 int usageError(const Tool& tool, const char* what, std::string_view detail = {});
 
 // Prints "tool: name: message" and gives code.
-int fail(int code, const std::string& name, const char* message);
+int fail(int code, const std::string& name, const std::string& message);
+
+// How messages name an input: "-" is standard input.
+std::string shownInput(const std::string& input);
+
+// The system's reason for the failure errno tells of, as ": reason"; empty when it tells
+// nothing.
+std::string reasonOf(int error);
 
 // "ff0000" is red: 0x00FF0000.
 std::optional<std::uint32_t> parseColour(std::string_view text);

@@ -191,5 +191,34 @@ TEST(NewFile, AWriterKilledPartWayLeavesOnlyAHiddenFileThatTheNextWriterRemoves)
     EXPECT_EQ(contents(target), "new");
 }
 
+// A failure leaves errno saying why, for the message a tool prints: its own refusals, the
+// system's, and the writer's own, not what cleaning up after it met.
+TEST(OutputFile, AFailureLeavesItsReasonInErrno) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    std::filesystem::create_symlink("loop", dir.file("loop"));
+    const FileWriter full = [](int) {
+        errno = ENOSPC;
+        return false;
+    };
+    const struct {
+        const char* target;
+        FileWriter writer;
+        int error;
+    } cases[] = {
+        {"folder", writing("x"), EISDIR},
+        {"missing/x", writing("x"), ENOENT},
+        {"loop", writing("x"), ELOOP},
+        {"new", full, ENOSPC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        errno = 0;
+        EXPECT_FALSE(writeOutputFile(dir.file(c.target), 0644, c.writer));
+        EXPECT_EQ(errno, c.error);
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder", "loop"}));
+}
+
 } // namespace
 } // namespace tavo
