@@ -10,6 +10,7 @@
 #include "platform/window/twips.h"
 #include "ui/colour/colour_elements.h"
 #include "ui/colour/presets.h"
+#include "ui/guard/memory_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -152,8 +153,9 @@ void ColourWindow::buildButtons() {
         placed(new QPushButton(QStringLiteral("記憶"), this), "Command3", {2040, 600, 1335, 375});
     auto* cancel =
         placed(new QPushButton(QStringLiteral("取消"), this), "Command2", {2040, 1080, 1335, 375});
-    connect(ok, &QPushButton::clicked, this, &ColourWindow::okCommand);
-    connect(store, &QPushButton::clicked, this, &ColourWindow::storeCommand);
+    // The picture is read again with its new colours: that asks for memory.
+    connect(ok, &QPushButton::clicked, this, guarded(this, [this] { okCommand(); }));
+    connect(store, &QPushButton::clicked, this, guarded(this, [this] { storeCommand(); }));
     connect(cancel, &QPushButton::clicked, this, &ColourWindow::cancelCommand);
     m_command1 = ok;
     m_command2 = cancel;

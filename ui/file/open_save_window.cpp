@@ -7,6 +7,7 @@
 #include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
 #include "ui/file/file_pattern.h"
+#include "ui/guard/memory_guard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,21 +151,23 @@ void OpenSaveWindow::buildLayout(ChooserPurpose purpose) {
 }
 
 void OpenSaveWindow::connectElements() {
-    connect(m_okButton, &QPushButton::clicked, this, &OpenSaveWindow::confirm);
+    // Listing a folder and saving ask for memory: each runs guarded.
+    connect(m_okButton, &QPushButton::clicked, this, guarded(this, [this] { confirm(); }));
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_fileList, &QListWidget::itemSelectionChanged, this,
-            &OpenSaveWindow::takeSelectedFileName);
-    connect(m_fileList, &QListWidget::itemClicked, this, &OpenSaveWindow::takeSelectedFileName);
-    connect(m_fileList, &QListWidget::itemDoubleClicked, this, [this] {
-        takeSelectedFileName();
-        confirm();
-    });
+            guarded(this, [this] { takeSelectedFileName(); }));
+    connect(m_fileList, &QListWidget::itemClicked, this,
+            guarded(this, [this] { takeSelectedFileName(); }));
+    connect(m_fileList, &QListWidget::itemDoubleClicked, this, guarded(this, [this] {
+                takeSelectedFileName();
+                confirm();
+            }));
     // A folder opens on a double-click only: Enter presses "OK" here as everywhere.
     connect(m_directoryList, &QListWidget::itemDoubleClicked, this,
-            &OpenSaveWindow::openFolderItem);
-    connect(m_driveList, &QComboBox::activated, this, &OpenSaveWindow::chooseDrive);
+            guarded(this, [this](QListWidgetItem* item) { openFolderItem(item); }));
+    connect(m_driveList, &QComboBox::activated, this, guarded(this, [this] { chooseDrive(); }));
     connect(m_fileMask, &QComboBox::activated, this,
-            [this](int index) { setFilePattern(m_fileMask->itemText(index)); });
+            guarded(this, [this](int index) { setFilePattern(m_fileMask->itemText(index)); }));
     m_fileList->installEventFilter(this);
     m_driveList->installEventFilter(this);
 }
@@ -195,7 +198,7 @@ bool OpenSaveWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_driveList && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        chooseDrive();
+        runGuarded(this, [this] { chooseDrive(); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -319,12 +322,18 @@ void OpenSaveWindow::confirm() {
     if (windowTitle() == openChooserTitle()) {
         hide();
         if (m_hooks.openPicture) {
-            m_hooks.openPicture();
+            runGuarded(parentWidget(), m_hooks.openPicture);
         }
-    } else if (!saveChosenFile()) {
-        // Said as it is: the name could be found, it could not be written.
-        showCannotSave(this, m_values.BidFileName);
-        m_values.BidFileName.clear();
+    } else {
+        bool saved = false;
+        // Without the memory for the writing, its message alone is said.
+        if (runGuarded(this, [this, &saved] { saved = saveChosenFile(); }) && !saved) {
+            // Said as it is: the name could be found, it could not be written.
+            showCannotSave(this, m_values.BidFileName);
+        }
+        if (!saved) {
+            m_values.BidFileName.clear();
+        }
     }
     accept();
 }

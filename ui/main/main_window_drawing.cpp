@@ -3,7 +3,7 @@
 // tool items.
 #include "ui/main/main_window.h"
 
-#include "ui/main/memory_guard.h"
+#include "ui/guard/memory_guard.h"
 
 #include "ui/main/drawing_machine.h"
 #include "ui/main/menu_state.h"
@@ -34,10 +34,13 @@ void MainWindow::connectDrawing() {
     m_drawing = std::make_unique<drawing::DrawingMachine>(m_values, m_document);
     connect(m_menu.PAINT, &QAction::triggered, this, guarded(this, [this] { toggleEditMode(); }));
     for (QAction* tool : {m_menu.MNULINE, m_menu.MNUBOX, m_menu.MNUPNT}) {
-        connect(tool, &QAction::triggered, this, [this, tool] { chooseTool(*tool); });
+        connect(tool, &QAction::triggered, this,
+                guarded(this, [this, tool] { chooseTool(*tool); }));
     }
     connect(m_menu.BIDCUT, &QAction::triggered, this, guarded(this, [this] { toggleClipMode(); }));
-    connect(m_bufferPic, &WorkSurface::mousePressed, this, &MainWindow::pressOnWorkSurface);
+    connect(
+        m_bufferPic, &WorkSurface::mousePressed, this,
+        guarded(this, [this](int button, float x, float y) { pressOnWorkSurface(button, x, y); }));
     connect(
         m_bufferPic, &WorkSurface::mouseMoved, this,
         guarded(this, [this](int button, float x, float y) { dragOnWorkSurface(button, x, y); }));

@@ -11,6 +11,7 @@
 #include "platform/window/outer_geometry.h"
 #include "platform/window/twips.h"
 #include "ui/file/file_chooser.h"
+#include "ui/guard/memory_guard.h"
 #include "ui/main/command_line.h"
 #include "ui/main/folder_steps.h"
 #include "ui/main/work_surface.h"
@@ -32,8 +33,8 @@
 namespace tavo {
 
 void MainWindow::connectFileCommands() {
-    connect(m_menu.FILOpen, &QAction::triggered, this, &MainWindow::openCommand);
-    connect(m_menu.End, &QAction::triggered, this, &MainWindow::exitByMenu);
+    connect(m_menu.FILOpen, &QAction::triggered, this, guarded(this, [this] { openCommand(); }));
+    connect(m_menu.End, &QAction::triggered, this, guarded(this, [this] { exitByMenu(); }));
     setAcceptDrops(true);
 }
 
@@ -152,19 +153,19 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Opened once the drop is over, so that the program the file came from is not held up by
     // the conversion or by a message.
-    QTimer::singleShot(0, this, [this, chosen = std::move(*path)] {
-        if (!m_menu.FILOpen->isEnabled()) {
-            return;
-        }
-        if (openBidFile(chosen).outcome == ConvertOutcome::NotBidFile) {
-            window::showMessage(this, QString::fromUtf8(texts::NotBidFile),
-                                QString::fromUtf8(texts::ProgramTitle));
-            return;
-        }
-        m_values.BidFileName = chosen;
-        convertAndPresent();
-        showStandardView();
-    });
+    QTimer::singleShot(0, this, guarded(this, [this, chosen = std::move(*path)] {
+                           if (!m_menu.FILOpen->isEnabled()) {
+                               return;
+                           }
+                           if (openBidFile(chosen).outcome == ConvertOutcome::NotBidFile) {
+                               window::showMessage(this, QString::fromUtf8(texts::NotBidFile),
+                                                   QString::fromUtf8(texts::ProgramTitle));
+                               return;
+                           }
+                           m_values.BidFileName = chosen;
+                           convertAndPresent();
+                           showStandardView();
+                       }));
 }
 
 } // namespace tavo

@@ -6,6 +6,7 @@
 #include "platform/help/help_service.h"
 #include "platform/window/help_context.h"
 #include "ui/about/about_window.h"
+#include "ui/guard/memory_guard.h"
 #include "ui/main/program_icon.h"
 
 #include <QAction>
@@ -59,13 +60,13 @@ void MainWindow::connectHelpCommands() {
     help::setHelpTexts({QString::fromUtf8(texts::HelpTitle), QString::fromUtf8(texts::HelpBack),
                         QString::fromUtf8(texts::HelpForward), QString::fromUtf8(texts::HelpIndex),
                         QString::fromUtf8(texts::HelpMissingFile)});
-    connect(m_menu.TAVOHELP, &QAction::triggered, this, [this] {
-        help::WinHelp(this, m_helpFileName, help::HelpCommand::Index, kHelpMenuData);
-    });
-    connect(m_menu.TAVOINFO, &QAction::triggered, this, [this] {
-        giveProgramIconNow(*this); // the about window shows it
-        showAboutWindow(this);
-    });
+    connect(m_menu.TAVOHELP, &QAction::triggered, this, guarded(this, [this] {
+                help::WinHelp(this, m_helpFileName, help::HelpCommand::Index, kHelpMenuData);
+            }));
+    connect(m_menu.TAVOINFO, &QAction::triggered, this, guarded(this, [this] {
+                giveProgramIconNow(*this); // the about window shows it
+                showAboutWindow(this);
+            }));
 }
 
 bool MainWindow::contextHelpKey(QObject* watched, QEvent* event) {

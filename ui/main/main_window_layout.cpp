@@ -2,12 +2,11 @@
 // menu bar, and the connections of the viewing events.
 #include "ui/main/main_window.h"
 
-#include "ui/main/memory_guard.h"
-
 #include "core/texts.h"
 #include "platform/posix/start_times.h"
 #include "platform/window/help_context.h"
 #include "platform/window/twips.h"
+#include "ui/guard/memory_guard.h"
 #include "ui/main/client_area.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_scroll_bar.h"
@@ -139,11 +138,17 @@ void MainWindow::createClientArea() {
 }
 
 void MainWindow::connectViewing() {
-    connect(m_client, &ClientArea::resized, this, &MainWindow::layoutPictureArea);
-    connect(m_client, &ClientArea::wheelTurned, this, &MainWindow::turnWheel);
-    connect(m_client, &ClientArea::zoomWheelTurned, this, &MainWindow::turnZoomWheel);
-    connect(m_hScroll1, &QScrollBar::valueChanged, this, &MainWindow::scrollHorizontally);
-    connect(m_vScroll1, &QScrollBar::valueChanged, this, &MainWindow::scrollVertically);
+    // A new size or place of the view paints what comes into sight: guarded as the commands.
+    connect(m_client, &ClientArea::resized, this, guarded(this, [this] { layoutPictureArea(); }));
+    connect(
+        m_client, &ClientArea::wheelTurned, this,
+        guarded(this, [this](int notches, bool horizontal) { turnWheel(notches, horizontal); }));
+    connect(m_client, &ClientArea::zoomWheelTurned, this,
+            guarded(this, [this](int notches) { turnZoomWheel(notches); }));
+    connect(m_hScroll1, &QScrollBar::valueChanged, this,
+            guarded(this, [this](int value) { scrollHorizontally(value); }));
+    connect(m_vScroll1, &QScrollBar::valueChanged, this,
+            guarded(this, [this](int value) { scrollVertically(value); }));
     connect(m_btnNul, &QPushButton::clicked, this, &MainWindow::toggleHiddenPicture);
 
     connect(m_menu.BIEWSTD, &QAction::triggered, this,

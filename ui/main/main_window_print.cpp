@@ -7,7 +7,7 @@
 #include "platform/print/mono_print.h"
 #include "platform/window/file_names.h"
 #include "platform/window/message_box.h"
-#include "ui/main/memory_guard.h"
+#include "ui/guard/memory_guard.h"
 #include "ui/main/picture_widgets.h"
 #include "ui/main/print_element.h"
 #include "ui/main/work_surface.h"

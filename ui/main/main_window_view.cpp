@@ -4,6 +4,7 @@
 
 #include "platform/gdi/zoom.h"
 #include "platform/posix/start_times.h"
+#include "ui/guard/memory_guard.h"
 #include "ui/main/client_area.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_scroll_bar.h"
@@ -216,14 +217,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint) {
         start_times::note("first paint begins");
     }
-    if (contextHelpKey(watched, event)) {
-        return true;
-    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        // The menu bar's own keyboard navigation (after Alt) keeps its arrow keys.
-        if (widget->window() == this && !qobject_cast<QMenuBar*>(widget) &&
-            keyPreview(*static_cast<QKeyEvent*>(event))) {
+        // The keys open pictures and undo drawings: guarded as the commands, and taken also
+        // when their memory could not be had.
+        bool taken = false;
+        const bool ran = runGuarded(this, [&] {
+            auto* widget = static_cast<QWidget*>(watched);
+            // The menu bar's own keyboard navigation (after Alt) keeps its arrow keys.
+            taken = contextHelpKey(watched, event) ||
+                    (widget->window() == this && !qobject_cast<QMenuBar*>(widget) &&
+                     keyPreview(*static_cast<QKeyEvent*>(event)));
+        });
+        if (!ran || taken) {
             return true;
         }
     }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -519,6 +520,36 @@ TEST_F(ChooserTest, AFailedSaveSaysSoWithTheNameAndEmptiesTheName) {
     EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(seen.bidFileName, folder() + "/LINE.BMP");
     EXPECT_EQ(values.BidFileName, "");
+}
+
+// Return in the chooser runs the save inside the dialog's key handler, and an open from the
+// list inside its mouse handler: memory that runs out there is the memory message alone, the
+// chooser closes as after a failed save, and nothing is thrown through Qt.
+TEST_F(ChooserTest, MemoryThatRunsOutWhileSavingOrOpeningIsTheMessageAndTheChooserCloses) {
+    hooks.savePicture = [](const std::string&, SaveSource) -> bool { throw std::bad_alloc(); };
+    hooks.openPicture = [] { throw std::bad_alloc(); };
+    const auto expectOutOfMemory = [](const MessageSeen& seen) {
+        EXPECT_EQ(seen.text, QStringLiteral("メモリが足りません"));
+        EXPECT_EQ(seen.title, QStringLiteral("TAVO"));
+        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    };
+    values.SaveMode = "LINE";
+    MessageSeen seen;
+    bool confirmed = false;
+    EXPECT_NO_THROW(confirmed = save("LINE.BMP", {[](QWidget& window) {
+                                                      QTest::keyClick(&window, Qt::Key_Return);
+                                                  },
+                                                  answer(seen)}));
+    EXPECT_TRUE(confirmed);
+    expectOutOfMemory(seen);
+    EXPECT_EQ(values.BidFileName, "");
+
+    seen = {};
+    EXPECT_NO_THROW(confirmed = open({[](QWidget& window) { doubleClickFile(window, "pic.bid"); },
+                                      answer(seen)}));
+    EXPECT_TRUE(confirmed);
+    expectOutOfMemory(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

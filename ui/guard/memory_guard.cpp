@@ -1,4 +1,4 @@
-#include "ui/main/memory_guard.h"
+#include "ui/guard/memory_guard.h"
 
 #include "core/texts.h"
 #include "platform/window/message_box.h"
