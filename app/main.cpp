@@ -1,9 +1,11 @@
+#include "core/texts.h"
 #include "platform/posix/start_times.h"
 #include "platform/window/font_preload.h"
 #include "platform/window/fonts.h"
 #include "platform/window/menu_style.h"
 #include "platform/window/qt_texts.h"
 #include "platform/window/termination_signals.h"
+#include "platform/window/worker_threads.h"
 #include "ui/main/command_line.h"
 #include "ui/main/main_window.h"
 
@@ -38,6 +40,11 @@ int main(int argc, char* argv[]) {
         return 0;
     case tavo::CommandLine::Request::Run:
         break;
+    }
+    // Before any thread starts, the font preload's among them.
+    if (!tavo::window::prepareWorkerThreads()) {
+        print(stderr, std::string("tavo: ") + tavo::texts::OutOfMemory + "\n");
+        return 1;
     }
     tavo::window::FontPreload fonts; // while the toolkit connects to the display
     std::vector<std::string> toolkitArguments{argc > 0 ? argv[0] : "tavo"};

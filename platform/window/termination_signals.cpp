@@ -1,5 +1,7 @@
 #include "platform/window/termination_signals.h"
 
+#include "platform/posix/atomic_file.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -7,9 +9,11 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -19,13 +23,29 @@ namespace tavo::window {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+char g_forcedRemoval[PATH_MAX + 1];
+volatile std::sig_atomic_t g_forcedRemovalSet = 0;
+volatile std::sig_atomic_t g_endAsked = 0;
 
-// Only passes the number on: everything else happens in the event loop.
+// Only passes the number on and sets the deadline: everything else happens in the event loop.
 extern "C" void forwardSignal(int signal) {
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
+    if (!g_endAsked) {
+        g_endAsked = 1;
+        ::alarm(kForcedEndSeconds);
+    }
     errno = saved;
+}
+
+// The event loop did not take the way out in time: only async-signal-safe calls from here.
+extern "C" void endOnTheSpot(int) {
+    if (g_forcedRemovalSet) {
+        ::unlink(g_forcedRemoval);
+    }
+    removePartialFile();
+    ::_exit(0);
 }
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
@@ -50,6 +70,16 @@ void onTerminationSignals(QObject* context, std::function<void(int signal)> onSi
     action.sa_flags = SA_RESTART;
     for (const int signal : kSignals) {
         ::sigaction(signal, &action, nullptr);
+    }
+    action.sa_handler = endOnTheSpot;
+    ::sigaction(SIGALRM, &action, nullptr);
+}
+
+void removeOnForcedEnd(const std::string& path) {
+    g_forcedRemovalSet = 0;
+    if (!path.empty() && path.size() <= PATH_MAX) {
+        std::memcpy(g_forcedRemoval, path.c_str(), path.size() + 1);
+        g_forcedRemovalSet = 1;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class QObject;
 class QWidget;
@@ -11,7 +12,14 @@ namespace tavo::window {
 // spot: onSignal runs from the event loop, with the signal's number, when one arrives, so the
 // program can take its normal way out (the temporary picture deleted, the placement stored).
 // context owns the watcher. Install once, after the application object exists.
+// Should the program still run kForcedEndSeconds after the first signal (its main thread held
+// in a wait that never ends), it ends on the spot with status 0, after removing the file named
+// by removeOnForcedEnd and the new file a save was filling.
 void onTerminationSignals(QObject* context, std::function<void(int signal)> onSignal);
+constexpr unsigned kForcedEndSeconds = 3;
+
+// The file an end on the spot removes (the temporary picture); empty for none.
+void removeOnForcedEnd(const std::string& path);
 
 // Closes whatever modal window is open (as its cancel would) and then the window itself, and
 // leaves every running event loop, also the main one if it has not started yet: the way out

@@ -11,6 +11,7 @@
 #include "platform/window/busy_cursor.h"
 #include "platform/window/file_names.h"
 #include "platform/window/message_box.h"
+#include "platform/window/termination_signals.h"
 #include "ui/main/command_line.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/picture_scroll_bar.h"
@@ -28,6 +29,7 @@ void MainWindow::startUp(const std::string& commandLine) {
     m_values.TempFolder = tempFolderFromEnvironment();
     removeStaleTempFiles(m_values.TempFolder); // left behind by programs that were killed
     m_values.TempFileName = reserveTempFile(m_values.TempFolder, secondsSinceMidnight()).name;
+    window::removeOnForcedEnd(m_values.TempFileName.empty() ? std::string() : m_values.tempPath());
     m_helpFileName = help::programHelpFile();
     start_times::note("temporary file");
     restoreWindowSettings();
