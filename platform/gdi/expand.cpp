@@ -51,9 +51,18 @@ void expandMono(const MonoBitmap& picture, IntRect rect, std::uint32_t back, std
     if (rect.empty()) {
         return;
     }
+    expandBits(picture.row(0), picture.stride, rect, back, fore, out, outStride);
+}
+
+void expandBits(const std::uint8_t* bits, std::size_t stride, IntRect rect, std::uint32_t back,
+                std::uint32_t fore, std::uint32_t* out, std::size_t outStride) {
+    if (rect.empty()) {
+        return;
+    }
     const ByteTable table(back, fore);
     for (std::int32_t y = 0; y < rect.h; ++y) {
-        expandRow(picture.row(rect.y + y), rect.x, rect.w, table, out + std::size_t(y) * outStride);
+        expandRow(bits + std::size_t(rect.y + y) * stride, rect.x, rect.w, table,
+                  out + std::size_t(y) * outStride);
     }
 }
 

@@ -14,6 +14,10 @@ namespace tavo::gdi {
 // picture. Cost follows rect, not the picture.
 void expandMono(const MonoBitmap& picture, IntRect rect, std::uint32_t back, std::uint32_t fore,
                 std::uint32_t* out, std::size_t outStride);
+// The same for rows of bits laid out as a picture's, stride bytes apart from bits: rect.x is
+// the first bit of each row, rect.y the first row.
+void expandBits(const std::uint8_t* bits, std::size_t stride, IntRect rect, std::uint32_t back,
+                std::uint32_t fore, std::uint32_t* out, std::size_t outStride);
 void expandZoomed(const ZoomedBitmap& picture, IntRect rect, std::uint32_t back, std::uint32_t fore,
                   std::uint32_t* out, std::size_t outStride);
 

@@ -19,10 +19,9 @@ struct Run {
 // The pixels of the surface as the walk sees them: open while fillable, painted as covered.
 class Filler {
 public:
-    Filler(Surface& surface, std::uint32_t boundary, std::uint32_t fill,
-           const Surface::RunObserver& beforeRun)
+    Filler(Surface& surface, std::uint32_t boundary, std::uint32_t fill)
         : m_surface(surface), m_marking(fill != boundary), m_scan(boundary, m_marking),
-          m_paint(m_marking ? fill | PixelScan::kMark : fill), m_beforeRun(beforeRun) {}
+          m_paint(m_marking ? fill | PixelScan::kMark : fill) {}
 
     IntRect run(IntPoint start) {
         detail::ScanLineWalk walk(*this, m_surface.width(), m_surface.height());
@@ -47,9 +46,6 @@ public:
     }
 
     void coverRun(std::int32_t y, std::int32_t x1, std::int32_t x2) {
-        if (m_beforeRun) {
-            m_beforeRun(y, x1, x2);
-        }
         std::uint32_t* row = m_surface.row(y);
         std::fill(row + x1, row + x2 + 1, m_paint);
         if (m_marking) {
@@ -62,19 +58,17 @@ private:
     bool m_marking;
     PixelScan m_scan;
     std::uint32_t m_paint;
-    const Surface::RunObserver& m_beforeRun;
     std::vector<Run> m_runs;
 };
 
 } // namespace
 
-IntRect Surface::floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill,
-                           const RunObserver& beforeRun) {
+IntRect Surface::floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill) {
     boundary &= kColourMask;
     if (!contains(start.x, start.y) || pixel(start.x, start.y) == boundary) {
         return {};
     }
-    return Filler(*this, boundary, fill & kColourMask, beforeRun).run(start);
+    return Filler(*this, boundary, fill & kColourMask).run(start);
 }
 
 } // namespace tavo::gdi

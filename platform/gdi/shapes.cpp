@@ -1,252 +1,43 @@
 #include "platform/gdi/surface.h"
 
-#include "platform/gdi/line_steps.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <limits>
+#include "platform/gdi/detail/paint_targets.h"
+#include "platform/gdi/detail/shape_paint.h"
 
 namespace tavo::gdi {
 
 namespace {
 
-constexpr std::int64_t kDotPeriod = 8;
-constexpr std::int64_t kDotOn = 4;
+using detail::PixelTarget;
 
-// Draws the pixels of one shape with a pen, keeping the rectangle it touched. Coordinates
-// are 64-bit so that far-off points cannot overflow.
-class Painter {
-public:
-    Painter(Surface& surface, const Pen& pen)
-        : m_surface(surface), m_op(pen.op), m_pen(pen.colour & kColourMask),
-          m_dotted(pen.style == PenStyle::Dotted) {}
-
-    // Pixel number k along the stroke, skipped in the gaps of the dotted style.
-    void strokePixel(std::int64_t x, std::int64_t y, std::int64_t k) {
-        if (m_dotted && k % kDotPeriod >= kDotOn) {
-            return;
-        }
-        if (x < 0 || y < 0 || x >= m_surface.width() || y >= m_surface.height()) {
-            return;
-        }
-        std::uint32_t& p = m_surface.row(std::int32_t(y))[x];
-        p = applyRasterOp(m_op, m_pen, p);
-        touch(x, x, y);
-    }
-
-    // The solid run x0..x1 (inclusive) of row y, clipped to the surface.
-    void span(std::int64_t y, std::int64_t x0, std::int64_t x1) {
-        if (y < 0 || y >= m_surface.height()) {
-            return;
-        }
-        x0 = std::max<std::int64_t>(x0, 0);
-        x1 = std::min<std::int64_t>(x1, m_surface.width() - 1);
-        if (x0 > x1) {
-            return;
-        }
-        applyToRun(m_surface.row(std::int32_t(y)) + x0, std::size_t(x1 - x0 + 1));
-        touch(x0, x1, y);
-    }
-
-    bool dotted() const { return m_dotted; }
-    IntRect touched() const {
-        if (m_right < m_left) {
-            return {};
-        }
-        return {std::int32_t(m_left), std::int32_t(m_top), std::int32_t(m_right - m_left + 1),
-                std::int32_t(m_bottom - m_top + 1)};
-    }
-
-private:
-    void applyToRun(std::uint32_t* p, std::size_t n) const {
-        // One loop per operation, so that each is a plain vector loop.
-        switch (m_op) {
-        case RasterOp::Not:
-            for (std::size_t i = 0; i < n; ++i) {
-                p[i] = ~p[i] & kColourMask;
-            }
-            break;
-        case RasterOp::XorPen:
-            for (std::size_t i = 0; i < n; ++i) {
-                p[i] = (p[i] ^ m_pen) & kColourMask;
-            }
-            break;
-        case RasterOp::NotXorPen:
-            for (std::size_t i = 0; i < n; ++i) {
-                p[i] = ~(p[i] ^ m_pen) & kColourMask;
-            }
-            break;
-        case RasterOp::CopyPen:
-            std::fill(p, p + n, m_pen);
-            break;
-        }
-    }
-
-    void touch(std::int64_t x0, std::int64_t x1, std::int64_t y) {
-        m_left = std::min(m_left, x0);
-        m_right = std::max(m_right, x1);
-        m_top = std::min(m_top, y);
-        m_bottom = std::max(m_bottom, y);
-    }
-
-    Surface& m_surface;
-    RasterOp m_op;
-    std::uint32_t m_pen;
-    bool m_dotted;
-    std::int64_t m_left = std::numeric_limits<std::int64_t>::max();
-    std::int64_t m_top = std::numeric_limits<std::int64_t>::max();
-    std::int64_t m_right = std::numeric_limits<std::int64_t>::min();
-    std::int64_t m_bottom = std::numeric_limits<std::int64_t>::min();
-};
-
-// The column (or row) of a dotted or clipped straight run drawn pixel by pixel: position
-// (x0 + dx * i, y0 + dy * i) is stroke pixel k0 + i, for i in [0, n).
-void strokeRun(Painter& painter, const Surface& surface, std::int64_t x0, std::int64_t y0,
-               std::int64_t dx, std::int64_t dy, std::int64_t n, std::int64_t k0) {
-    std::int64_t first = 0;
-    std::int64_t last = n - 1;
-    if (dx != 0) {
-        visibleSteps(x0, dx, surface.width(), first, last);
-    } else if (x0 < 0 || x0 >= surface.width()) {
-        return;
-    }
-    if (dy != 0) {
-        visibleSteps(y0, dy, surface.height(), first, last);
-    } else if (y0 < 0 || y0 >= surface.height()) {
-        return;
-    }
-    for (std::int64_t i = first; i <= last; ++i) {
-        painter.strokePixel(x0 + dx * i, y0 + dy * i, k0 + i);
-    }
+bool dotted(const Pen& pen) {
+    return pen.style == PenStyle::Dotted;
 }
 
 } // namespace
 
 IntRect Surface::drawLine(IntPoint from, IntPoint to, const Pen& pen) {
-    const LineSteps line(from, to);
-    Painter painter(*this, pen);
-    std::int64_t first = 0;
-    std::int64_t last = line.major;
-    line.visible(m_width, m_height, first, last);
-    if (first > last) {
-        return {};
-    }
-    // The minor offset kept as quotient and remainder, a step at a time.
-    const std::int64_t divisor = line.divisor();
-    std::int64_t offset = line.offset(first);
-    std::int64_t rest = line.numerator(first) % divisor;
-    for (std::int64_t i = first; i <= last; ++i) {
-        painter.strokePixel(line.x(i, offset), line.y(i, offset), i);
-        rest += 2 * line.minor;
-        if (rest >= divisor) {
-            rest -= divisor;
-            ++offset;
-        }
-    }
-    return painter.touched();
+    PixelTarget target(*this, pen);
+    return detail::paintLine(target, from, to, dotted(pen));
 }
 
 IntRect Surface::drawBox(IntPoint a, IntPoint b, const Pen& pen) {
-    const std::int64_t l = std::min(a.x, b.x);
-    const std::int64_t r = std::max(a.x, b.x);
-    const std::int64_t t = std::min(a.y, b.y);
-    const std::int64_t bottom = std::max(a.y, b.y);
-    const std::int64_t w = r - l + 1;
-    const std::int64_t h = bottom - t + 1;
-    Painter painter(*this, pen);
-    // Clockwise from the top-left corner, each pixel once: the top edge with both corners,
-    // the right edge below it, the bottom edge right to left without the right corner, and
-    // the left edge upwards between the corners.
-    const std::int64_t kRight = w;
-    const std::int64_t kBottom = w + (h - 1);
-    const std::int64_t kLeft = kBottom + (w - 1);
-    if (painter.dotted()) {
-        strokeRun(painter, *this, l, t, 1, 0, w, 0);
-        if (h > 1) {
-            strokeRun(painter, *this, r, t + 1, 0, 1, h - 1, kRight);
-            strokeRun(painter, *this, r - 1, bottom, -1, 0, w - 1, kBottom);
-            strokeRun(painter, *this, l, bottom - 1, 0, -1, w > 1 ? h - 2 : 0, kLeft);
-        }
-        return painter.touched();
-    }
-    painter.span(t, l, r);
-    if (h > 1) {
-        painter.span(bottom, l, r);
-        strokeRun(painter, *this, r, t + 1, 0, 1, h - 2, 0);
-        if (w > 1) {
-            strokeRun(painter, *this, l, t + 1, 0, 1, h - 2, 0);
-        }
-    }
-    return painter.touched();
+    PixelTarget target(*this, pen);
+    return detail::paintBox(target, a, b, dotted(pen));
 }
 
 IntRect Surface::drawFilledBox(IntPoint a, IntPoint b, const Pen& pen) {
-    const std::int64_t top = std::max<std::int64_t>(std::min(a.y, b.y), 0);
-    const std::int64_t bottom = std::min<std::int64_t>(std::max(a.y, b.y), m_height - 1);
-    Painter painter(*this, pen);
-    for (std::int64_t y = top; y <= bottom; ++y) {
-        painter.span(y, std::min(a.x, b.x), std::max(a.x, b.x));
-    }
-    return painter.touched();
+    PixelTarget target(*this, pen);
+    return detail::paintFilledBox(target, a, b);
 }
 
 IntRect Surface::replaceFilledBox(IntPoint a, IntPoint from, IntPoint to, const Pen& pen) {
-    if (!undoesItself(pen.op)) {
-        const IntRect first = drawFilledBox(a, from, pen);
-        const IntRect second = drawFilledBox(a, to, pen);
-        if (first.empty() || second.empty()) {
-            return first.empty() ? second : first;
-        }
-        const std::int32_t left = std::min(first.x, second.x);
-        const std::int32_t top = std::min(first.y, second.y);
-        return {left, top, std::max(first.x + first.w, second.x + second.w) - left,
-                std::max(first.y + first.h, second.y + second.h) - top};
-    }
-    struct Box {
-        std::int64_t l, t, r, b;
-        bool holdsRow(std::int64_t y) const { return y >= t && y <= b; }
-    };
-    const Box one{std::min(a.x, from.x), std::min(a.y, from.y), std::max(a.x, from.x),
-                  std::max(a.y, from.y)};
-    const Box two{std::min(a.x, to.x), std::min(a.y, to.y), std::max(a.x, to.x),
-                  std::max(a.y, to.y)};
-    Painter painter(*this, pen);
-    const std::int64_t top = std::max<std::int64_t>(std::min(one.t, two.t), 0);
-    const std::int64_t bottom = std::min<std::int64_t>(std::max(one.b, two.b), m_height - 1);
-    for (std::int64_t y = top; y <= bottom; ++y) {
-        const bool inOne = one.holdsRow(y);
-        const bool inTwo = two.holdsRow(y);
-        if (inOne != inTwo) {
-            const Box& box = inOne ? one : two;
-            painter.span(y, box.l, box.r);
-        } else if (inOne) {
-            if (one.r < two.l || two.r < one.l) {
-                painter.span(y, one.l, one.r);
-                painter.span(y, two.l, two.r);
-                continue;
-            }
-            // Overlapping runs: only the ends that stick out of the other run.
-            if (one.l != two.l) {
-                painter.span(y, std::min(one.l, two.l), std::max(one.l, two.l) - 1);
-            }
-            if (one.r != two.r) {
-                painter.span(y, std::min(one.r, two.r) + 1, std::max(one.r, two.r));
-            }
-        }
-    }
-    return painter.touched();
+    PixelTarget target(*this, pen);
+    return detail::paintReplacedFilledBox(target, a, from, to, undoesItself(pen.op));
 }
 
 IntRect drawShape(Surface& surface, Shape shape, IntPoint a, IntPoint b, const Pen& pen) {
-    switch (shape) {
-    case Shape::Line:
-        return surface.drawLine(a, b, pen);
-    case Shape::Box:
-        return surface.drawBox(a, b, pen);
-    case Shape::FilledBox:
-        return surface.drawFilledBox(a, b, pen);
-    }
-    return {};
+    PixelTarget target(surface, pen);
+    return detail::paintShape(target, shape, a, b, dotted(pen));
 }
 
 } // namespace tavo::gdi

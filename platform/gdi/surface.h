@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace tavo::gdi {
@@ -86,11 +85,8 @@ public:
     // boundary colour with the fill colour. Fills nothing when start lies outside the surface
     // or already has the boundary colour. When the fill colour differs from the boundary
     // colour, filled pixels are first marked in their top byte, so that they bound the fill
-    // like boundary pixels do, and the mark is cleared at the end. beforeRun, when given, is
-    // told of each run of a row (y, first x, last x) before it is painted.
-    using RunObserver = std::function<void(std::int32_t y, std::int32_t x1, std::int32_t x2)>;
-    IntRect floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill,
-                      const RunObserver& beforeRun = {});
+    // like boundary pixels do, and the mark is cleared at the end.
+    IntRect floodFill(IntPoint start, std::uint32_t boundary, std::uint32_t fill);
 
 private:
     std::int32_t m_width = 0;

@@ -6,10 +6,8 @@
 namespace tavo::gdi {
 namespace {
 
-std::size_t pixelBytes(const std::shared_ptr<Surface>& pixels) {
-    return pixels ? std::size_t(pixels->width()) * std::size_t(pixels->height()) *
-                        sizeof(std::uint32_t)
-                  : 0;
+std::size_t pixelBytes(const std::shared_ptr<TilePixels>& pixels) {
+    return pixels ? pixels->bytes() : 0;
 }
 
 } // namespace
@@ -61,7 +59,7 @@ bool TileHistory::beforeWrite(std::int32_t column, std::int32_t row) {
         m_redo.pop_back();
     }
     try {
-        std::shared_ptr<Surface> pixels = m_surface->keepTile(column, row);
+        std::shared_ptr<TilePixels> pixels = m_surface->keepTile(column, row);
         const std::size_t size = pixelBytes(pixels);
         if (!makeRoom(size)) {
             dropOpenStep();
@@ -134,38 +132,14 @@ void TileHistory::clear() {
 std::vector<IntRect> TileHistory::swapIn(Step& step, TiledSurface& surface) {
     std::vector<IntRect> rects;
     rects.reserve(step.tiles.size());
-    std::size_t done = 0;
-    try {
-        for (; done < step.tiles.size(); ++done) {
-            KeptTile& tile = step.tiles[done];
-            tile.pixels = surface.swapTile(tile.column, tile.row, std::move(tile.pixels));
-        }
-    } catch (const std::bad_alloc&) {
-        // What the tiles swapped so far hold now is pixels of their own, which go back
-        // without asking for memory.
-        for (std::size_t i = 0; i < done; ++i) {
-            KeptTile& tile = step.tiles[i];
-            tile.pixels = surface.swapTile(tile.column, tile.row, std::move(tile.pixels));
-        }
-        throw;
-    }
     m_bytes -= step.bytes;
     step.bytes = 0;
-    for (const KeptTile& tile : step.tiles) {
+    for (KeptTile& tile : step.tiles) {
+        tile.pixels = surface.swapTile(tile.column, tile.row, std::move(tile.pixels));
         step.bytes += pixelBytes(tile.pixels);
         rects.push_back(surface.tileRect(tile.column, tile.row));
     }
     m_bytes += step.bytes;
-    // Swapped back, a step may hold more than before (a tile drawn on for the first time):
-    // the oldest steps make way.
-    while (m_bytes > m_maxBytes) {
-        auto& oldest = !m_undo.empty() ? m_undo : m_redo;
-        if (oldest.empty()) {
-            break;
-        }
-        forget(oldest.front());
-        oldest.pop_front();
-    }
     return rects;
 }
 

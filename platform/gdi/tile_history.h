@@ -14,13 +14,16 @@ namespace tavo::gdi {
 // The steps to take back and to do again on a TiledSurface. A step is what the drawings
 // between openStep and closeStep changed, kept as the tiles they wrote into, each as it was
 // before the step's first write into it (copy on first write; a tile that still showed the
-// picture costs nothing). Undoing a step swaps those tiles with the surface's, so the step
-// then holds what redoing it puts back.
+// picture costs nothing, one of bits an eighth of one of 32-bit pixels). Undoing a step swaps
+// those tiles with the surface's, so the step then holds what redoing it puts back: swapping
+// asks for no memory, and what the step holds then is what the surface held before.
 //
-// The history holds at most maxSteps steps and maxBytes bytes of tile pixels, the oldest
-// steps dropped first. A step that cannot be kept (larger than maxBytes alone, or no memory
-// for a copy) is dropped with every step before it, which could no longer be put back
-// faithfully; its drawings still happen.
+// The history holds at most maxSteps steps and, when a drawing wants room for the tiles it
+// keeps, at most maxBytes bytes of tile pixels: the steps to redo go then anyway, and the
+// oldest steps to undo make way. A step that cannot be kept (larger than maxBytes alone, or no
+// memory for a copy) is dropped with every step before it, which could no longer be put back
+// faithfully; its drawings still happen. Undo and redo never drop a step: one that was kept
+// stays kept however much more its other direction holds, until a new drawing.
 class TileHistory final : public TileWriteObserver {
 public:
     static constexpr std::size_t kMaxSteps = 64;
@@ -41,9 +44,8 @@ public:
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
     // Puts the tiles of the last step (or of the last step undone) back into surface, which
-    // must be the one drawn on, and gives their rectangles; nothing while a step is open. A
-    // surface made whole may want memory for a tile that shows the picture:
-    // std::bad_alloc, with the surface and the history as they were.
+    // must be the one drawn on, and gives their rectangles; nothing while a step is open.
+    // std::bad_alloc (for the rectangles), with the surface and the history as they were.
     std::vector<IntRect> undo(TiledSurface& surface);
     std::vector<IntRect> redo(TiledSurface& surface);
 
@@ -59,7 +61,7 @@ private:
     struct KeptTile {
         std::int32_t column = 0;
         std::int32_t row = 0;
-        std::shared_ptr<Surface> pixels; // null: the tile showed the picture
+        std::shared_ptr<TilePixels> pixels; // null: the tile showed the picture
     };
     struct Step {
         std::vector<KeptTile> tiles;
@@ -68,8 +70,7 @@ private:
 
     bool beforeWrite(std::int32_t column, std::int32_t row) override;
     void leftUnwritten(std::int32_t column, std::int32_t row) override;
-    // Swaps the step's tiles with the surface's and gives their rectangles; the oldest
-    // steps make way when the history has grown past its bytes.
+    // Swaps the step's tiles with the surface's and gives their rectangles.
     std::vector<IntRect> swapIn(Step& step, TiledSurface& surface);
     // Undo or redo: the last step of from swapped in and moved onto to.
     std::vector<IntRect> swapAcross(std::deque<Step>& from, std::deque<Step>& to,

@@ -79,7 +79,7 @@ void putBits(const std::uint8_t* from, std::uint8_t flip, std::int32_t x, std::i
     const std::int32_t first = x >> 3;
     const std::int32_t last = (x + w - 1) >> 3;
     const auto byte = [&](std::int32_t at) {
-        return static_cast<std::uint8_t>((from ? from[at] : 0) ^ flip);
+        return static_cast<std::uint8_t>((from ? from[at - first] : 0) ^ flip);
     };
     // The bits from x on in the first byte, and those up to the span's end in the last.
     const auto head = static_cast<std::uint8_t>(0xFFu >> (x & 7));
@@ -94,7 +94,7 @@ void putBits(const std::uint8_t* from, std::uint8_t flip, std::int32_t x, std::i
     if (!from) {
         std::memset(out + first + 1, flip, middle);
     } else if (flip == 0) {
-        std::memcpy(out + first + 1, from + first + 1, middle);
+        std::memcpy(out + first + 1, from + 1, middle);
     } else {
         for (std::int32_t at = first + 1; at < last; ++at) {
             out[at] = byte(at);

@@ -12,7 +12,8 @@ namespace tavo::picture {
 void packPixels(const std::uint32_t* pixels, std::int32_t x, std::int32_t w, std::uint32_t second,
                 std::uint8_t* out);
 
-// Writes the bits [x, x + w) of from (a row laid out as out; null: all bits 0), each inverted
+// Writes the bits [x, x + w) of from (laid out as out, from pointing at the byte that holds
+// bit x; null: all bits 0), each inverted
 // where flip has a 1, and clears the bits after them in the last byte. The bits before x in
 // the first byte stay, so that spans written left to right make the row with nothing cleared
 // first.

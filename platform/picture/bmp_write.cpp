@@ -88,7 +88,7 @@ bool writeRowsBmp(const gdi::RowSpans& rows, const ByteSink& sink,
         // The rows down to bottom (bottom-up: the next in the file) that are all picture.
         std::int32_t bottom = y + 1;
         while (copying && bottom > 0 && (rows.row(bottom - 1, spans), spans.size() == 1) &&
-               !spans[0].pixels) {
+               spans[0].ofPicture) {
             --bottom;
         }
         if (bottom <= y) {

@@ -67,22 +67,21 @@ private:
     std::uint32_t m_last = kNoColour;
 };
 
-// Adds the colours of a span of the one-bit picture: the colour of its first pixel first.
-bool addPictureColours(const gdi::RowSpans& rows, const gdi::RowSpan& span, std::int32_t y,
-                       ColourList& list) {
-    if (!rows.picture) {
+// Adds the colours of a span of bits: the colour of its first pixel first.
+bool addBitColours(const gdi::RowSpans& rows, const gdi::RowSpan& span, ColourList& list) {
+    if (!span.bits) {
         return list.add(rows.back);
     }
     if (list.has(rows.back) && list.has(rows.fore)) {
         return true;
     }
-    const std::uint8_t* bits = rows.picture->row(y);
-    const bool first = pictureBit(bits, span.x);
+    const std::int32_t x = span.x & 7;
+    const bool first = pictureBit(span.bits, x);
     if (!list.add(first ? rows.fore : rows.back)) {
         return false;
     }
     const std::uint32_t other = first ? rows.back : rows.fore;
-    return list.has(other) || !anyPixel(bits, span.x, span.w, !first) || list.add(other);
+    return list.has(other) || !anyPixel(span.bits, x, span.w, !first) || list.add(other);
 }
 
 // Adds the colours of a span of pixels; runs of one colour are the rule, and are passed over
@@ -164,16 +163,14 @@ private:
     bool m_seenFirst = false, m_seenSecond = false;
 };
 
-// Notes the colours of a span of the one-bit picture; false when one that occurs is neither.
-bool notePictureColours(const gdi::RowSpans& rows, const gdi::RowSpan& span, std::int32_t y,
-                        TwoColours& colours) {
-    if (!rows.picture) {
+// Notes the colours of a span of bits; false when one that occurs is neither.
+bool noteBitColours(const gdi::RowSpans& rows, const gdi::RowSpan& span, TwoColours& colours) {
+    if (!span.bits) {
         return colours.note(rows.back);
     }
-    const std::uint8_t* bits = rows.picture->row(y);
     for (const bool foreground : {false, true}) {
         const std::uint32_t colour = foreground ? rows.fore : rows.back;
-        if (!colours.seen(colour) && anyPixel(bits, span.x, span.w, foreground) &&
+        if (!colours.seen(colour) && anyPixel(span.bits, span.x & 7, span.w, foreground) &&
             !colours.note(colour)) {
             return false;
         }
@@ -196,7 +193,7 @@ preferredColoursOnly(const gdi::RowSpans& rows, const std::vector<std::uint32_t>
     for (std::int32_t y = 0; y < rows.height; ++y) {
         rows.row(y, spans);
         for (const gdi::RowSpan& span : spans) {
-            if (!span.pixels && !notePictureColours(rows, span, y, colours)) {
+            if (!span.pixels && !noteBitColours(rows, span, colours)) {
                 return std::nullopt;
             }
         }
@@ -257,7 +254,7 @@ std::vector<std::uint32_t> spanColours(const gdi::RowSpans& rows,
         rows.row(y, spans);
         for (const gdi::RowSpan& span : spans) {
             if (!span.pixels) {
-                if (!addPictureColours(rows, span, y, list)) {
+                if (!addBitColours(rows, span, list)) {
                     return {};
                 }
                 continue;
@@ -348,13 +345,11 @@ void RowEncoder::encodePixels(const gdi::RowSpan& span, std::uint8_t* out, ByteO
     }
 }
 
-void RowEncoder::encodePicture(const gdi::RowSpan& span, std::int32_t y, std::uint8_t* out,
-                               ByteOrder order) {
+void RowEncoder::encodeBits(const gdi::RowSpan& span, std::uint8_t* out, ByteOrder order) {
     const std::uint8_t back = indexOf(m_rows.back);
     const std::uint8_t fore = indexOf(m_rows.fore);
-    const std::uint8_t* bits = m_rows.picture ? m_rows.picture->row(y) : nullptr;
     for (std::int32_t x = span.x; x < span.x + span.w; ++x) {
-        const bool foreground = bits && pictureBit(bits, x);
+        const bool foreground = span.bits && pictureBit(span.bits, (span.x & 7) + x - span.x);
         if (m_bits == 24) {
             putColour(out, x, foreground ? m_rows.fore : m_rows.back, order);
         } else {
@@ -380,18 +375,15 @@ void RowEncoder::encodeTwoColours(std::int32_t y, std::uint8_t* out) {
     packBand(y);
     const std::uint8_t* packed = m_bandBits.data() + std::size_t(y - m_band.top()) * rowBytes();
     const std::uint8_t back = indexOf(m_rows.back);
-    const std::uint8_t* bits = m_rows.picture ? m_rows.picture->row(y) : nullptr;
     // A foreground colour not in the palette has no pixel; one of the same entry as the
-    // background leaves the picture's spans all that entry.
-    if (indexOf(m_rows.fore) == back && m_index.find(m_rows.fore) >= 0) {
-        bits = nullptr;
-    }
+    // background leaves the spans of bits all that entry.
+    const bool bitsCount = !(indexOf(m_rows.fore) == back && m_index.find(m_rows.fore) >= 0);
     const auto backBits = static_cast<std::uint8_t>(back != 0 ? 0xFF : 0);
     for (const gdi::RowSpan& span : m_band.row(y)) {
         if (span.pixels) {
-            putBits(packed, 0, span.x, span.w, out);
+            putBits(packed + (span.x >> 3), 0, span.x, span.w, out);
         } else {
-            putBits(bits, backBits, span.x, span.w, out);
+            putBits(bitsCount ? span.bits : nullptr, backBits, span.x, span.w, out);
         }
     }
 }
@@ -407,7 +399,7 @@ void RowEncoder::encode(std::int32_t y, std::uint8_t* out, ByteOrder order) {
         if (span.pixels) {
             encodePixels(span, out, order);
         } else {
-            encodePicture(span, y, out, order);
+            encodeBits(span, out, order);
         }
     }
 }

@@ -37,9 +37,10 @@ private:
 };
 
 // Gives the rows of a picture in the layout image files keep them: palette indices packed
-// with the leftmost pixel in the high bits, or three bytes a pixel. The one-bit picture's
-// spans are copied byte by byte where the palette and the span's start allow, so that a
-// surface that is mostly its picture costs little more than the picture's own bytes.
+// with the leftmost pixel in the high bits, or three bytes a pixel. Spans of bits (the
+// picture's, a one-bit tile's) are copied byte by byte where the palette and the span's start
+// allow, so that a surface that keeps to its picture's colours costs little more than the
+// picture's own bytes.
 class RowEncoder {
 public:
     enum class ByteOrder { BlueFirst, RedFirst }; // of a pixel of 24 bits
@@ -57,8 +58,7 @@ public:
 private:
     std::uint8_t indexOf(std::uint32_t colour);
     void encodePixels(const gdi::RowSpan& span, std::uint8_t* out, ByteOrder order);
-    void encodePicture(const gdi::RowSpan& span, std::int32_t y, std::uint8_t* out,
-                       ByteOrder order);
+    void encodeBits(const gdi::RowSpan& span, std::uint8_t* out, ByteOrder order);
 
     // Packs the spans with pixels of the band that holds row y, unless it holds them already.
     void packBand(std::int32_t y);

@@ -157,7 +157,7 @@ TEST_F(MouseTest, ClipFrameIsAlwaysVisible) {
         if (c.editMode) {
             enterEditMode(c.tool);
         }
-        const gdi::Surface original = window->document().drawnPixels()->whole();
+        const gdi::Surface original = pixels();
         pressOn({10, 8});
         dragTo({30, 20});
         dragTo({40, 30});

@@ -74,5 +74,43 @@ TEST_F(MemoryTest, AFloodFillOfASmallAreaIsTakenBackAndDoneAgainWithoutPictureSi
     EXPECT_EQ(window->document().drawnPixels()->tilesMade(), 1u);
 }
 
+// The fill of the whole background keeps the picture's one bit a pixel: its 125 MB of tiles
+// fit in 512 MiB beyond what the window holds, and taking it back and doing it again swaps
+// them, kept by the history in both directions.
+TEST_F(MemoryTest, TheWholeBackgroundIsFilledTakenBackAndDoneAgainInTheBitsOfThePicture) {
+    action("PAINT")->trigger();
+    action("MNULINE")->trigger();
+    drag({{0, 40}, {200, 40}});
+    action("MNUPNT")->trigger();
+    auto* surface = element<WorkSurface>("BUFFERPIC");
+    const auto onScreen = [&](int x, int y) { return paintedPixel(*surface, x, y); };
+    const auto key = [&](Qt::Key pressed) {
+        QTest::keyClick(window.get(), pressed, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const auto seen = answerNextMessage();
+    holdAddressSpaceShort(rlim_t(512) << 20);
+    doubleClick({70, 50});
+    QApplication::processEvents();
+    const QRgb filled = onScreen(70, 50);
+    std::uint32_t corner = 0xFFFFFFu;
+    window->document().workPixels().read({99998, 9998, 1, 1}, &corner, 1);
+    key(Qt::Key_Z);
+    const QRgb undone = onScreen(70, 50);
+    const QRgb line = onScreen(100, 40);
+    key(Qt::Key_Y);
+    putLimitBack();
+    EXPECT_FALSE(seen->shown);
+    EXPECT_EQ(filled, 0u);
+    EXPECT_EQ(corner, 0u) << "the fill reached the far corner";
+    EXPECT_EQ(undone, 0xFFFFFFu);
+    EXPECT_EQ(line, 0u);
+    EXPECT_EQ(onScreen(70, 50), 0u);
+    const PictureDocument& document = window->document();
+    EXPECT_EQ(document.history().undoSteps(), 2u);
+    EXPECT_EQ(document.drawnPixels()->tilesMade(), 391u * 40u);
+    EXPECT_LE(document.history().bytes(), gdi::TileHistory::kMaxBytes);
+}
+
 } // namespace
 } // namespace tavo::test

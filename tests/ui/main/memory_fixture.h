@@ -86,9 +86,10 @@ protected:
     bool refusedForWantOfMemory(const char* command) {
         return refusedForWantOfMemory([&] { action(command)->trigger(); });
     }
-    bool refusedForWantOfMemory(const std::function<void()>& act) {
+    bool refusedForWantOfMemory(const std::function<void()>& act,
+                                rlim_t headroom = kHeadroomBytes) {
         const auto seen = answerNextMessage();
-        holdAddressSpaceShort();
+        holdAddressSpaceShort(headroom);
         act();
         QApplication::processEvents();
         ::setrlimit(RLIMIT_AS, &m_before);

@@ -57,8 +57,9 @@ TEST_F(MemoryTest, ALineAcrossTheWholePictureMakesOnlyTheTilesItCrosses) {
     EXPECT_EQ(pixel(1, 9998), 0xFFFFFFu) << "the rubber band is taken away";
 }
 
-// The background of the whole picture is 4 GB of tiles: the fill says it has no memory and
-// leaves the pixels, the tiles and the history as they were (the step undone stays to redo).
+// The background of the whole picture is 125 MB of tiles of one bit a pixel: with less room
+// than that the fill says it has no memory and leaves the pixels, the tiles and the history
+// as they were (the step undone stays to redo).
 TEST_F(MemoryTest, AFloodFillWithoutMemoryForItsTilesSaysItAndFillsNothing) {
     action("PAINT")->trigger();
     action("MNULINE")->trigger();
@@ -69,10 +70,12 @@ TEST_F(MemoryTest, AFloodFillWithoutMemoryForItsTilesSaysItAndFillsNothing) {
     PictureDocument& document = window->document();
     const std::size_t tiles = document.drawnPixels()->tilesMade();
     const WindowState before = state();
-    EXPECT_TRUE(refusedForWantOfMemory([&] {
-        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
-                           surface->mapTo(window.get(), QPoint(1, 1)));
-    }));
+    EXPECT_TRUE(refusedForWantOfMemory(
+        [&] {
+            QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                               surface->mapTo(window.get(), QPoint(1, 1)));
+        },
+        rlim_t(64) << 20));
     EXPECT_EQ(state(), before);
     EXPECT_EQ(surface->grab(QRect(1, 1, 1, 1)).toImage().pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu)
         << "nothing is filled";

@@ -243,19 +243,13 @@ TEST(TileHistory, AStepKeepsTheTilesItWroteIntoAndPictureTilesCostNothing) {
 }
 
 TEST(TileHistory, ADiagonalKeepsOnlyTheTilesOnIt) {
-    for (const bool whole : {false, true}) {
-        SCOPED_TRACE(whole ? "surface made whole" : "tiled");
-        MadeSurface made;
-        if (whole) {
-            made.surface.whole();
-        }
-        const auto before = pixelsOf(made.surface);
-        TileHistory history;
-        run(history, made.surface, {ShapeDrawing{Shape::Line, {0, 0}, {39, 39}, kCopy}});
-        EXPECT_EQ(history.bytes(), 5 * kTileBytes) << "the 5 tiles on the diagonal, not 25";
-        history.undo(made.surface);
-        EXPECT_EQ(pixelsOf(made.surface), before);
-    }
+    MadeSurface made;
+    const auto before = pixelsOf(made.surface);
+    TileHistory history;
+    run(history, made.surface, {ShapeDrawing{Shape::Line, {0, 0}, {39, 39}, kCopy}});
+    EXPECT_EQ(history.bytes(), 5 * kTileBytes) << "the 5 tiles on the diagonal, not 25";
+    history.undo(made.surface);
+    EXPECT_EQ(pixelsOf(made.surface), before);
 }
 
 TEST(TileHistory, NothingIsUndoneWhileAStepIsOpenAndAnEmptyStepIsNoStep) {
@@ -278,28 +272,22 @@ TEST(TileHistory, NothingIsUndoneWhileAStepIsOpenAndAnEmptyStepIsNoStep) {
 // A copy of the surface (as the clipboard keeps) shares its tiles: taking steps back and doing
 // them again on the surface leaves the copy as it was, before and after a flood fill.
 TEST(TileHistory, UndoLeavesACopyOfTheSurfaceAlone) {
-    for (const bool whole : {false, true}) {
-        SCOPED_TRACE(whole ? "surface made whole" : "tiled");
-        MadeSurface made;
-        TileHistory history;
-        if (whole) {
-            made.surface.whole();
-        }
-        run(history, made.surface, {FillDrawing{{1, 1}, kFore, 0x00123456u}});
-        run(history, made.surface, dot(3, 3));
-        run(history, made.surface, {ShapeDrawing{Shape::Line, {0, 9}, {39, 30}, kCopy}});
-        const TiledSurface copy = made.surface;
-        const auto kept = pixelsOf(copy);
-        history.undo(made.surface);
-        history.undo(made.surface);
-        EXPECT_EQ(pixelsOf(copy), kept);
-        EXPECT_NE(pixelsOf(made.surface), kept);
-        history.redo(made.surface);
-        history.redo(made.surface);
-        EXPECT_EQ(pixelsOf(made.surface), kept);
-        run(history, made.surface, dot(20, 20));
-        EXPECT_EQ(pixelsOf(copy), kept);
-    }
+    MadeSurface made;
+    TileHistory history;
+    run(history, made.surface, {FillDrawing{{1, 1}, kFore, 0x00123456u}});
+    run(history, made.surface, dot(3, 3));
+    run(history, made.surface, {ShapeDrawing{Shape::Line, {0, 9}, {39, 30}, kCopy}});
+    const TiledSurface copy = made.surface;
+    const auto kept = pixelsOf(copy);
+    history.undo(made.surface);
+    history.undo(made.surface);
+    EXPECT_EQ(pixelsOf(copy), kept);
+    EXPECT_NE(pixelsOf(made.surface), kept);
+    history.redo(made.surface);
+    history.redo(made.surface);
+    EXPECT_EQ(pixelsOf(made.surface), kept);
+    run(history, made.surface, dot(20, 20));
+    EXPECT_EQ(pixelsOf(copy), kept);
 }
 
 // The address space held to what the process holds now and headroom more, as on a machine
@@ -321,32 +309,6 @@ public:
 private:
     rlimit m_before{};
 };
-
-// With the address space held short, the copies of a flood fill's tiles cannot be had: the
-// step goes, with the steps before it, and the fill still happens.
-TEST(TileHistory, AStepWithoutMemoryForItsTilesIsDroppedAndStillDrawn) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
-#endif
-    const auto picture = std::make_shared<const MonoBitmap>(MonoBitmap::blank(2048, 2048));
-    TiledSurface surface(picture, kBack, kFore, 256);
-    surface.whole(); // 16 MiB, made before the limit
-    TileHistory history;
-    run(history, surface, dot(5, 5));
-    ASSERT_EQ(history.undoSteps(), 1u);
-    {
-        // Room for the fill's own bookkeeping, not for 16 MiB of tile copies.
-        const AddressSpaceHeldShort limit(rlim_t(4) << 20);
-        run(history, surface, {FillDrawing{{100, 100}, kFore, 0x00123456u}});
-    }
-    EXPECT_FALSE(history.canUndo());
-    EXPECT_EQ(history.bytes(), 0u);
-    std::uint32_t corner = 0;
-    surface.read({2047, 2047, 1, 1}, &corner, 1);
-    EXPECT_EQ(corner, 0x00123456u) << "the fill reached the far corner";
-    run(history, surface, dot(9, 9));
-    EXPECT_EQ(history.undoSteps(), 1u) << "later steps are kept again";
-}
 
 // On tiles, a fill first works out its area and then makes the tiles it changes: when they
 // cannot be had, it has written nothing, and the surface, its tiles and the history (a step to

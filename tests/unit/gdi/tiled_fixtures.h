@@ -15,6 +15,15 @@ inline std::vector<std::uint32_t> pixelsOf(const TiledSurface& tiled) {
     return all;
 }
 
+// Pixel i of a span of a tiled surface's rows.
+inline std::uint32_t spanPixel(const RowSpans& rows, const RowSpan& span, std::int32_t i) {
+    if (span.pixels) {
+        return span.pixels[i];
+    }
+    const std::int32_t bit = (span.x & 7) + i;
+    return span.bits && (span.bits[bit >> 3] >> (7 - (bit & 7))) & 1 ? rows.fore : rows.back;
+}
+
 inline std::vector<std::uint32_t> pixelsOf(const Surface& surface) {
     return {surface.row(0), surface.row(0) + std::size_t(surface.width()) * surface.height()};
 }

@@ -144,19 +144,13 @@ TEST(TiledSurface, ACopyKeepsThePixelsOfItsMomentWhileBothAreDrawnOn) {
     auto picture = std::make_shared<const MonoBitmap>(testing::strokePicture(40, 30, 9));
     const Pen red{0x000000FFu};
     const Pen green{0x0000FF00u, PenStyle::Solid, RasterOp::XorPen};
-    enum class Made { Tiles, Filled, Whole };
-    for (const Made made : {Made::Tiles, Made::Filled, Made::Whole}) {
-        SCOPED_TRACE(made == Made::Tiles    ? "in tiles"
-                     : made == Made::Filled ? "after a flood fill"
-                                            : "made whole");
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "after a flood fill" : "in tiles");
         TiledSurface tiled(picture, kBack, kFore, 8);
         Surface reference = Surface::fromMono(*picture, kBack, kFore);
         tiled.drawShape(Shape::Line, {1, 1}, {20, 9}, red);
         drawShape(reference, Shape::Line, {1, 1}, {20, 9}, red);
-        if (made == Made::Whole) {
-            tiled.whole();
-        }
-        if (made != Made::Tiles) {
+        if (filled) {
             tiled.floodFill({30, 25}, kFore, 0x00ABCDEFu);
             reference.floodFill({30, 25}, kFore, 0x00ABCDEFu);
         }
@@ -179,9 +173,11 @@ TEST(TiledSurface, RowsAreTheMadeTilesAndThePictureBetweenThem) {
         TiledSurface tiled(picture, kBack, kFore, tile);
         tiled.drawShape(Shape::Line, {3, 2}, {12, 15}, {0x000000FFu});
         tiled.drawShape(Shape::Line, {40, 0}, {49, 0}, {0x000000FFu});
+        tiled.drawShape(Shape::Box, {20, 3}, {35, 18}, {kFore}); // tiles of bits
         const std::vector<std::uint32_t> all = pixelsOf(tiled);
         const RowSpans rows = tiled.rows();
         ASSERT_EQ(rows.picture, picture.get());
+        EXPECT_FALSE(rows.backAndForeOnly);
         std::vector<RowSpan> spans;
         for (std::int32_t y = 0; y < 20; ++y) {
             rows.row(y, spans);
@@ -190,15 +186,17 @@ TEST(TiledSurface, RowsAreTheMadeTilesAndThePictureBetweenThem) {
             for (const RowSpan& span : spans) {
                 ASSERT_EQ(span.x, x) << "row " << y;
                 ASSERT_GT(span.w, 0);
-                ASSERT_FALSE(lastFromPicture && !span.pixels) << "stretches of the picture are one";
+                ASSERT_FALSE(lastFromPicture && span.ofPicture)
+                    << "stretches of the picture are one";
                 for (std::int32_t i = 0; i < span.w; ++i) {
-                    const std::uint32_t seen = span.pixels                ? span.pixels[i]
-                                               : picture->pixel(x + i, y) ? rows.fore
-                                                                          : rows.back;
-                    ASSERT_EQ(seen, all[std::size_t(y) * 50 + std::size_t(x + i)])
+                    ASSERT_EQ(testing::spanPixel(rows, span, i),
+                              all[std::size_t(y) * 50 + std::size_t(x + i)])
                         << x + i << "," << y;
                 }
-                lastFromPicture = !span.pixels;
+                if (span.ofPicture) {
+                    ASSERT_EQ(span.bits, picture->row(y) + x / 8);
+                }
+                lastFromPicture = span.ofPicture;
                 x += span.w;
             }
             ASSERT_EQ(x, 50) << "row " << y;
