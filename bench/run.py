@@ -67,6 +67,10 @@ GOALS = {
     "memory": Goal("follows the screen (<= 1.5 x A4 300 or < 16 MiB)", 1.5, or_below=16.0),
     "undo": Goal("< 5 ms", below=5.0),
     "undo memory": Goal("no picture-sized memory (< 16 MiB)", below=16.0),
+    "whole fill": Goal("<= 1.0 s", below=1000.0),
+    "page fill": Goal("<= 100 ms", below=100.0),
+    "whole undo": Goal("<= 50 ms", below=50.0),
+    "page fill memory": Goal("<= 64 MiB", below=64.0),
     "next picture": Goal("<= 1.0 x first start-up on it", 1.0),
 }
 
@@ -520,7 +524,9 @@ def drawn_outputs(bench):
 def drawing_history(bench):
     """Ctrl+Z after a line on the largest picture in edit mode (across it, a row of tiles off
     the screen; of 1000 pixels, in view) and after a flood fill in a box in view, until the
-    tiles put back are painted; the fill itself; the memory the undo and the fill take; and
+    tiles put back are painted; the fill itself; the memory the undo and the fill take; the
+    fill of the whole background of the largest picture and of the A4 1200 dpi page, Ctrl+Z and
+    Ctrl+Y after it and the peak memory of the three; and
     Space to the next A4 300 dpi page of the folder until it is painted,
     against the first start-up on that page. On the X server."""
     program = bench.program("bench", "drawing", "history_bench")
@@ -533,6 +539,14 @@ def drawing_history(bench):
             bench.row(operation, "largest", ours, "", None, GOALS["undo"])
         ours, = alternate([probe.measure("fill-box")], bench.runs)
         bench.row("flood fill in a 600 x 500 box", "largest", ours, "", None, NONE)
+        for picture, suffix, fill_goal in (("largest", "whole", GOALS["whole fill"]),
+                                           ("page1200", "page", GOALS["page fill"])):
+            for command, operation, goal in (
+                    ("fill-", "fill of the whole background", fill_goal),
+                    ("undo-", "Ctrl+Z after the whole fill", GOALS["whole undo"]),
+                    ("redo-", "Ctrl+Y after its Ctrl+Z", GOALS["whole undo"])):
+                ours, = alternate([probe.measure(command + suffix)], bench.runs)
+                bench.row(operation, picture, ours, "", None, goal)
         space, start = alternate([probe.measure("space"),
                                   on_screen(bench, bench.program("app", "tavo"),
                                             bench.picture("page300"))], bench.runs)
@@ -556,6 +570,27 @@ def drawing_history(bench):
                       GOALS["undo memory"], runs=1)
         else:
             bench.slot(operation, "largest", GOALS["undo memory"], "history_bench --memory failed")
+    # The fill of the whole background with its Ctrl+Z and Ctrl+Y: the peak of the process
+    # against the one-bit picture's size on the largest, what it adds on the A4 page.
+    for picture in ("largest", "page1200"):
+        done = subprocess.run([program, "--pages=" + bench.pictures, "--fill-memory", picture],
+                              capture_output=True, text=True, env=bench.x().env)
+        found = re.search(r"^fill whole: before ([\d.]+), after ([\d.]+)", done.stdout, re.M)
+        if picture == "largest":
+            width, height = 100000, 9999
+            bits = width * height / 8 / MIB
+            operation = "whole fill, undo, redo: VmHWM"
+            goal = Goal("<= one-bit picture + 256 MiB (%.0f MiB)" % (bits + 256),
+                        below=bits + 256)
+        else:
+            operation = "whole fill, undo, redo: VmHWM added"
+            goal = GOALS["page fill memory"]
+        if found:
+            before, after = (float(v) for v in found.groups())
+            value = after if picture == "largest" else after - before
+            bench.row(operation, picture, Figures("MiB", [value]), "", None, goal, runs=1)
+        else:
+            bench.slot(operation, picture, goal, "history_bench --fill-memory failed")
 
 
 def thumbnail(bench):

@@ -100,5 +100,55 @@ TEST_F(DrawingHistoryTest, LeavingEditModeForgetsTheHistoryAndTheStandardViewKee
     EXPECT_EQ(all(), loaded);
 }
 
+// An A4 page at 1200 dpi with a black border. A fill inside the border covers nearly all of
+// it: 557 MB of tiles at 32 bits a pixel, more than the history keeps, so that its undo once
+// dropped the step itself and the line before it; as bits the tiles are 17 MB.
+std::string borderedPage() {
+    constexpr int kWidth = 14032;
+    constexpr int kHeight = 9920;
+    constexpr std::size_t kRowBytes = kWidth / 8;
+    std::string rows(kRowBytes * kHeight, '\0');
+    for (int y = 0; y < kHeight; ++y) {
+        char* row = rows.data() + std::size_t(y) * kRowBytes;
+        if (y == 0 || y == kHeight - 1) {
+            std::fill(row, row + kRowBytes, char(0xFF));
+        }
+        row[0] = char(row[0] | 0x80);
+        row[kRowBytes - 1] = char(row[kRowBytes - 1] | 0x01);
+    }
+    return bidFile("140329920 Bit Image Data", rows);
+}
+
+TEST_F(WindowTest, AFillOverAWholePageIsTakenBackAndDoneAgainWithTheStepsBeforeIt) {
+    startOn(borderedPage(), 320, 300);
+    enterEditMode("MNULINE");
+    drag({{20, 200}, {120, 200}});
+    trigger("MNUPNT");
+    doubleClick({60, 100});
+    QApplication::processEvents();
+    const auto onScreen = [&](int x, int y) { return paintedPixel(*surface(), x, y); };
+    const auto key = [&](Qt::Key pressed) {
+        QTest::keyClick(window.get(), pressed, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(onScreen(60, 100), kBlack);
+    key(Qt::Key_Z);
+    EXPECT_EQ(onScreen(60, 100), kWhite) << "the fill is taken back";
+    EXPECT_EQ(onScreen(60, 200), kBlack) << "the line stays";
+    key(Qt::Key_Y);
+    EXPECT_EQ(onScreen(60, 100), kBlack) << "the fill is done again";
+    key(Qt::Key_Z);
+    key(Qt::Key_Z);
+    EXPECT_EQ(onScreen(60, 100), kWhite);
+    EXPECT_EQ(onScreen(60, 200), kWhite) << "the line is taken back too";
+    const gdi::TileHistory& history = window->document().history();
+    EXPECT_EQ(history.undoSteps(), 0u);
+    EXPECT_EQ(history.redoSteps(), 2u);
+    key(Qt::Key_Y);
+    key(Qt::Key_Y);
+    EXPECT_EQ(onScreen(60, 100), kBlack);
+    EXPECT_EQ(onScreen(60, 200), kBlack);
+}
+
 } // namespace
 } // namespace tavo::test

@@ -343,5 +343,42 @@ TEST(TileHistory, AFillWithoutMemoryForItsTilesChangesNothing) {
     EXPECT_EQ(redone, kCopy.colour);
 }
 
+// The tools' fill, in its boundary colour, gives the tiles it covers pixels of their own as it
+// walks: when they run out, every tile gets back what it held, and the history (a step to
+// undo, one to redo) never heard of the fill.
+TEST(TileHistory, AFillInItsBoundaryColourWithoutMemoryForItsTilesChangesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+#endif
+    const auto picture = std::make_shared<const MonoBitmap>(MonoBitmap::blank(8192, 8192));
+    TiledSurface surface(picture, kBack, kFore, 256); // 1024 tiles of 8 KiB, 8 MiB of bits
+    const Pen fore{kFore};
+    TileHistory history;
+    run(history, surface, {ShapeDrawing{Shape::Line, {5, 5}, {6, 5}, fore}});
+    run(history, surface, {ShapeDrawing{Shape::Line, {300, 5}, {301, 5}, fore}});
+    history.undo(surface);
+    const std::size_t bytes = history.bytes();
+    history.openStep(surface);
+    {
+        const AddressSpaceHeldShort limit(rlim_t(4) << 20);
+        EXPECT_THROW(surface.floodFill({100, 100}, kFore, kFore), std::bad_alloc);
+    }
+    history.closeStep();
+    EXPECT_EQ(surface.tilesMade(), 1u);
+    EXPECT_EQ(history.undoSteps(), 1u);
+    EXPECT_EQ(history.redoSteps(), 1u);
+    EXPECT_EQ(history.bytes(), bytes);
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+        std::uint32_t seen = 0;
+        surface.read({x, y, 1, 1}, &seen, 1);
+        return seen;
+    };
+    EXPECT_EQ(pixel(100, 100), kBack);
+    EXPECT_EQ(pixel(8191, 8191), kBack);
+    EXPECT_EQ(pixel(5, 5), kFore);
+    history.redo(surface);
+    EXPECT_EQ(pixel(300, 5), kFore);
+}
+
 } // namespace
 } // namespace tavo::gdi
