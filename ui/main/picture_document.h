@@ -58,12 +58,13 @@ protected:
 // and hear from it what changed. Modes are no part of it: they stay in the check marks of
 // the menu, and the window's mode changes begin and end the work.
 //
-// The work pixels are 32-bit pixels of the picture the work began on, made a tile at a time
-// where a drawing first touches it (gdi::TiledSurface; a flood fill makes them all), or of
-// blank pixels when it began on none. Every drawing goes through draw(), the one entry that
-// changes them; the drawing machine reaches it through the canvas. With the history kept (edit
-// mode) each drawing joins the open step, which the window closes when a drawing command
-// ends. The history goes whenever the work pixels are let go or made afresh.
+// The work pixels are the picture the work began on, made a tile at a time where a drawing
+// first touches it (gdi::TiledSurface: one bit a pixel while a tile keeps to the picture's two
+// colours, 32-bit while it holds another), or blank pixels when it began on none. Every drawing
+// goes through draw(), the one entry that changes them; the drawing machine reaches it through the
+// canvas. With the history kept (edit mode) each drawing joins the open step, which the window
+// closes when a drawing command ends. The history goes whenever the work pixels are let go or made
+// afresh.
 class PictureDocument final : public drawing::Canvas {
 public:
     // --- the loaded picture, shown by Image1

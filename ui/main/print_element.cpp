@@ -1,5 +1,6 @@
 #include "ui/main/print_element.h"
 
+#include "platform/picture/bit_pack.h"
 #include "platform/picture/colour.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace tavo::printing {
 namespace {
 
 constexpr QRgb kOpaque = 0xFF000000u;
-// Pixels read from the work surface at a time.
-constexpr std::size_t kChunkPixels = std::size_t(1) << 20;
 
 int distance(std::uint32_t a, std::uint32_t b) {
     int sum = 0;
@@ -73,20 +72,23 @@ print::MonoElement workSurfaceElement(std::shared_ptr<const picture::MonoPicture
     const std::uint32_t fore = toScreen(picture->foreColour).value;
     element.rows = [&pixels, back, fore](std::int32_t top, std::int32_t count, std::uint8_t* out,
                                          std::size_t stride) {
-        const std::int32_t width = pixels.width();
-        const auto chunkRows =
-            std::int32_t(std::max<std::size_t>(1, kChunkPixels / std::size_t(width)));
-        std::vector<std::uint32_t> chunk(std::size_t(width) * std::size_t(chunkRows));
-        for (std::int32_t y = 0; y < count; y += chunkRows) {
-            const std::int32_t rows = std::min(chunkRows, count - y);
-            pixels.read({0, top + y, width, rows}, chunk.data(), std::size_t(width));
-            for (std::int32_t r = 0; r < rows; ++r) {
-                std::uint8_t* row = out + std::size_t(y + r) * stride;
-                std::memset(row, 0, (std::size_t(width) + 7) / 8);
-                const std::uint32_t* source = chunk.data() + std::size_t(r) * std::size_t(width);
-                for (std::int32_t x = 0; x < width; ++x) {
-                    if (source[x] == fore ||
-                        (source[x] != back && nearerFore(source[x], back, fore))) {
+        // The bits of the picture and of the tiles that keep them are copied; only the pixels
+        // of 32-bit tiles are looked at one by one.
+        const gdi::RowSpans rows = pixels.rows();
+        std::vector<gdi::RowSpan> spans;
+        for (std::int32_t y = 0; y < count; ++y) {
+            std::uint8_t* row = out + std::size_t(y) * stride;
+            std::memset(row, 0, (std::size_t(pixels.width()) + 7) / 8);
+            rows.row(top + y, spans);
+            for (const gdi::RowSpan& span : spans) {
+                if (!span.pixels) {
+                    ::tavo::picture::putBits(span.bits, 0, span.x, span.w, row);
+                    continue;
+                }
+                for (std::int32_t i = 0; i < span.w; ++i) {
+                    const std::uint32_t colour = span.pixels[i];
+                    if (colour == fore || (colour != back && nearerFore(colour, back, fore))) {
+                        const std::int32_t x = span.x + i;
                         row[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
                     }
                 }

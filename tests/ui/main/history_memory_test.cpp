@@ -14,9 +14,10 @@ TEST_F(MemoryTest, LinesAreTakenBackAndDoneAgainWithoutPictureSizedMemory) {
     action("MNULINE")->trigger();
     auto* surface = element<WorkSurface>("BUFFERPIC");
     const auto onScreen = [&](int x, int y) { return paintedPixel(*surface, x, y); };
-    // One line in view, one across the whole picture: a row of 391 tiles, 100 MiB of them.
+    // One line in view, one in red across the whole picture: a row of 391 tiles of 32-bit
+    // pixels, 100 MiB of them.
     drag({{0, 40}, {200, 40}});
-    const gdi::Pen pen{0};
+    const gdi::Pen pen{0x000000FFu};
     window->document().drawShape(gdi::Shape::Line, {0, 100}, {99999, 100}, pen);
     window->document().closeStep();
     ASSERT_EQ(window->document().history().undoSteps(), 2u);
@@ -39,7 +40,7 @@ TEST_F(MemoryTest, LinesAreTakenBackAndDoneAgainWithoutPictureSizedMemory) {
     EXPECT_FALSE(seen->shown);
     EXPECT_EQ(undone, 0xFFFFFFu);
     EXPECT_EQ(onScreen(100, 40), 0u);
-    EXPECT_EQ(onScreen(100, 100), 0u);
+    EXPECT_EQ(onScreen(100, 100), 0xFF0000u);
     EXPECT_EQ(window->document().history().undoSteps(), 2u);
 }
 

@@ -13,7 +13,7 @@ namespace tavo::test {
 namespace {
 
 TEST_F(MemoryTest, EditModeAndClipModeNeedNoPictureSizedMemory) {
-    // The work surface makes its 32-bit pixels a tile at a time where a drawing touches it.
+    // The work surface makes its pixels a tile at a time where a drawing touches it.
     for (const char* command : {"PAINT", "BIDCUT"}) {
         EXPECT_FALSE(refusedForWantOfMemory(command)) << command;
         EXPECT_TRUE(action(command)->isChecked()) << command;
@@ -24,8 +24,8 @@ TEST_F(MemoryTest, EditModeAndClipModeNeedNoPictureSizedMemory) {
 TEST_F(MemoryTest, ALineAcrossTheWholePictureMakesOnlyTheTilesItCrosses) {
     action("PAINT")->trigger();
     action("MNULINE")->trigger();
-    // Two diagonals, each about 430 tiles (107 MiB); the tiles of their bounding box would be
-    // 4 GB. The second is the rubber band, drawn and taken away again.
+    // Two diagonals, each about 430 tiles; their bounding box holds all 15 640. The second is
+    // the rubber band, drawn and taken away again.
     const gdi::Pen pen{0};
     const gdi::Pen band{0, gdi::PenStyle::Dotted, gdi::RasterOp::Not};
     PictureDocument& document = window->document();
