@@ -49,5 +49,12 @@ inline constexpr char HelpBack[] = "戻る";
 inline constexpr char HelpForward[] = "進む";
 inline constexpr char HelpIndex[] = "目次";
 inline constexpr char HelpMissingFile[] = "ヘルプファイル %1 が見つからないか、読めません。";
+// What a screen reader calls the help window's tool bar and its text.
+inline constexpr char HelpToolBar[] = "ヘルプのツールバー";
+inline constexpr char HelpBody[] = "ヘルプの本文";
+
+// What a screen reader calls the scroll bars, wherever they are.
+inline constexpr char VerticalScrollBar[] = "縦スクロールバー";
+inline constexpr char HorizontalScrollBar[] = "横スクロールバー";
 
 } // namespace tavo::texts

@@ -32,6 +32,11 @@ struct HelpTexts {
     QString forward;
     QString index;
     QString missingFile; // the message for a help file that cannot be read: %1 is its name
+    // What a screen reader calls the tool bar, the text and its vertical and horizontal bar.
+    QString toolBar;
+    QString body;
+    QString verticalBar;
+    QString horizontalBar;
 };
 void setHelpTexts(HelpTexts texts);
 const HelpTexts& helpTexts();

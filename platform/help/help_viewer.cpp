@@ -2,8 +2,11 @@
 
 #include "platform/help/help_service.h"
 
+#include "platform/window/accessibility.h"
+
 #include <QAction>
 #include <QFile>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
@@ -74,10 +77,30 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(tools);
     layout->addWidget(m_browser);
 
+    nameForReaders(*tools);
+
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::topicShown);
+}
+
+// A top-level QWidget is no window to a screen reader, nor are the parts of the browser
+// anything; the window's name is its caption.
+void HelpViewer::nameForReaders(QWidget& tools) {
+    const HelpTexts& texts = helpTexts();
+    window::setAccessible(*this, QAccessible::Window, QString());
+    tools.setAccessibleName(texts.toolBar);
+    m_browser->setAccessibleName(texts.body);
+    window::setAccessible(*m_browser->viewport(), QAccessible::Pane, texts.body);
+    for (QScrollBar* bar : {m_browser->verticalScrollBar(), m_browser->horizontalScrollBar()}) {
+        bar->setAccessibleName(bar->orientation() == Qt::Vertical ? texts.verticalBar
+                                                                  : texts.horizontalBar);
+        // The bar's holder, which the browser puts between the bar and itself.
+        if (QWidget* holder = bar->parentWidget(); holder && holder != m_browser) {
+            window::setAccessible(*holder, QAccessible::Pane, bar->accessibleName());
+        }
+    }
 }
 
 bool HelpViewer::load(const QString& helpFile) {

@@ -31,6 +31,7 @@ public:
 private:
     void followLink(const QUrl& link);
     void topicShown(const QUrl& source);
+    void nameForReaders(QWidget& tools);
 
     HelpBook m_book;
     QString m_helpFile;

@@ -80,6 +80,7 @@ void AboutWindow::buildLayout(const QIcon& icon) {
     auto* image = new QLabel(this);
     placeAtDesign(*image, "Image1", {240, 600, 480, 480});
     image->setPixmap(icon.pixmap(32, 32));
+    image->setAccessibleName(QStringLiteral("TAVOのアイコン"));
 
     auto* button = new QPushButton(QStringLiteral("Dadi Zuri Veru "), this);
     placeAtDesign(*button, "Command1", {960, 600, 2055, 375});

@@ -1,5 +1,6 @@
 #include "ui/colour/colour_elements.h"
 
+#include "platform/window/accessibility.h"
 #include "platform/window/twips.h"
 
 #include <QKeyEvent>
@@ -67,6 +68,7 @@ void drawOutline(QPainter& painter, const QRect& box, Outline kind) {
 } // namespace
 
 ColourSlider::ColourSlider(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
+    window::readAsLevels(*this);
     setRange(-255, 0);
     setSingleStep(1);
     setPageStep(20);
@@ -74,7 +76,11 @@ ColourSlider::ColourSlider(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
             [this](int value) { emit levelChanged(-value); });
 }
 
-PresetBox::PresetBox(const QColor& colour, QWidget* parent) : QWidget(parent), m_colour(colour) {
+PresetBox::PresetBox(const QColor& colour, const QString& name, QWidget* parent)
+    : QWidget(parent), m_colour(colour) {
+    window::setAccessible(*this, QAccessible::Button, name);
+    setAccessibleDescription(
+        QStringLiteral("R %1 G %2 B %3").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
     setFocusPolicy(Qt::StrongFocus);
 }
 

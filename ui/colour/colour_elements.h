@@ -24,11 +24,11 @@ signals:
 };
 
 // A preset box COLn_m: filled with its colour inside a single border; a click, or Space while
-// it has the focus, picks it.
+// it has the focus, picks it. A screen reader reads it as a button of the preset's name.
 class PresetBox : public QWidget {
     Q_OBJECT
 public:
-    PresetBox(const QColor& colour, QWidget* parent);
+    PresetBox(const QColor& colour, const QString& name, QWidget* parent);
     const QColor& colour() const { return m_colour; }
 
 signals:

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/temp_palette.h"
 #include "core/texts.h"
+#include "platform/window/accessibility.h"
 #include "platform/window/frame_hints.h"
 #include "platform/window/message_box.h"
 #include "platform/window/outer_geometry.h"
@@ -100,6 +101,7 @@ void ColourWindow::buildLayout() {
     buildPresets();
     buildSliders();
     m_picture1 = placed(new colour::PreviewBox(this), "Picture1", {2040, 1560, 1335, 1815});
+    window::setAccessible(*m_picture1, QAccessible::Graphic, QStringLiteral("見本"));
     buildButtons();
 }
 
@@ -109,9 +111,12 @@ void ColourWindow::buildPresets() {
             const colour::Rgb rgb = colour::kPresets[std::size_t(row)][std::size_t(column)];
             const std::string name =
                 "COL" + std::to_string(row + 1) + "_" + std::to_string(column + 1);
-            auto* box =
-                placed(new colour::PresetBox(QColor(rgb.red, rgb.green, rgb.blue), this),
-                       name.c_str(), {kPresetLefts[column], kPresetTops * (row + 1), 495, 255});
+            auto* box = placed(
+                new colour::PresetBox(
+                    QColor(rgb.red, rgb.green, rgb.blue),
+                    QString::fromUtf8(colour::kPresetNames[std::size_t(row)][std::size_t(column)]),
+                    this),
+                name.c_str(), {kPresetLefts[column], kPresetTops * (row + 1), 495, 255});
             connect(box, &colour::PresetBox::clicked, this,
                     [this, rgb] { PickPreset(rgb.red, rgb.green, rgb.blue); });
             m_presetBoxes.push_back(box);
@@ -123,6 +128,9 @@ void ColourWindow::buildSliders() {
     auto* frame = placed(new QGroupBox(QStringLiteral("自分の責任で"), this), "Frame3",
                          {3480, 120, 1455, 3255});
     const char* names[2][3] = {{"REDADJ", "GRNADJ", "BLUADJ"}, {"REDADJL", "GRNADJL", "BLUADJL"}};
+    // Read by the colour they set: the option button's caption and the colour's name.
+    const char* spoken[2][3] = {{"BACK 赤", "BACK 緑", "BACK 青"},
+                                {"FORE 赤", "FORE 緑", "FORE 青"}};
     const int lefts[3] = {120, 600, 1080};
     for (Group group : {Back, Fore}) {
         const int top = group == Back ? 1920 : 360;
@@ -130,6 +138,7 @@ void ColourWindow::buildSliders() {
         for (int channel = 0; channel < 3; ++channel) {
             colour::ColourSlider* bar =
                 slider(frame, names[group][channel], {lefts[channel], top, 255, 1215}, start);
+            bar->setAccessibleName(QString::fromUtf8(spoken[group][channel]));
             connect(bar, &colour::ColourSlider::levelChanged, this,
                     [this, group] { sliderChanged(group); });
             m_sliders[std::size_t(group)][std::size_t(channel)] = bar;

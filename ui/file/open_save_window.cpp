@@ -9,6 +9,7 @@
 #include "ui/file/file_pattern.h"
 #include "ui/guard/memory_guard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -131,16 +132,20 @@ void OpenSaveWindow::buildLayout(ChooserPurpose purpose) {
         const char* name;
         const char* text;
         TwipsRect rect;
+        QWidget* field; // the element below the label, which a screen reader names by it
     } labels[] = {
-        {"lblOpenSave_0", "ﾌｧｲﾙ名", {120, 120, 855, 255}},
-        {"lblOpenSave_1", "ﾃﾞｨﾚｸﾄﾘ", {2400, 120, 735, 255}},
-        {"lblOpenSave_3", "ﾄﾞﾗｲﾌﾞ", {2400, 2400, 615, 255}},
+        {"lblOpenSave_0", "ﾌｧｲﾙ名", {120, 120, 855, 255}, m_fileText},
+        {"lblOpenSave_1", "ﾃﾞｨﾚｸﾄﾘ", {2400, 120, 735, 255}, m_directoryList},
+        {"lblOpenSave_3", "ﾄﾞﾗｲﾌﾞ", {2400, 2400, 615, 255}, m_driveList},
     };
     for (const auto& label : labels) {
         auto* widget = new QLabel(QString::fromUtf8(label.text), this);
         place(widget, label.name, label.rect);
         widget->setFont(labelFont);
+        widget->setBuddy(label.field);
+        label.field->setAccessibleName(widget->text());
     }
+    nameForReaders();
 
     setTabOrder(m_fileList, m_directoryList);
     setTabOrder(m_directoryList, m_driveList);
@@ -148,6 +153,16 @@ void OpenSaveWindow::buildLayout(ChooserPurpose purpose) {
     setTabOrder(m_okButton, m_cancelButton);
     setTabOrder(m_cancelButton, m_fileText);
     setTabOrder(m_fileText, m_fileMask);
+}
+
+// The lists without a label of their own, and the parts of the two drop-down lists.
+void OpenSaveWindow::nameForReaders() {
+    m_fileList->setAccessibleName(QStringLiteral("ﾌｧｲﾙ一覧"));
+    m_fileMask->setAccessibleName(QStringLiteral("ﾌｧｲﾙﾏｽｸ"));
+    m_fileMask->lineEdit()->setAccessibleName(m_fileMask->accessibleName());
+    for (QComboBox* box : {m_driveList, m_fileMask}) {
+        box->view()->setAccessibleName(box->accessibleName() + QStringLiteral("の一覧"));
+    }
 }
 
 void OpenSaveWindow::connectElements() {

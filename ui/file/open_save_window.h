@@ -44,6 +44,7 @@ protected:
 
 private:
     void buildLayout(ChooserPurpose purpose);
+    void nameForReaders();
     void connectElements();
     void placeOnScreen();
 

@@ -59,7 +59,10 @@ int ownContext(const QWidget* widget) {
 void MainWindow::connectHelpCommands() {
     help::setHelpTexts({QString::fromUtf8(texts::HelpTitle), QString::fromUtf8(texts::HelpBack),
                         QString::fromUtf8(texts::HelpForward), QString::fromUtf8(texts::HelpIndex),
-                        QString::fromUtf8(texts::HelpMissingFile)});
+                        QString::fromUtf8(texts::HelpMissingFile),
+                        QString::fromUtf8(texts::HelpToolBar), QString::fromUtf8(texts::HelpBody),
+                        QString::fromUtf8(texts::VerticalScrollBar),
+                        QString::fromUtf8(texts::HorizontalScrollBar)});
     connect(m_menu.TAVOHELP, &QAction::triggered, this, guarded(this, [this] {
                 help::WinHelp(this, m_helpFileName, help::HelpCommand::Index, kHelpMenuData);
             }));

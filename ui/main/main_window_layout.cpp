@@ -4,6 +4,7 @@
 
 #include "core/texts.h"
 #include "platform/posix/start_times.h"
+#include "platform/window/accessibility.h"
 #include "platform/window/help_context.h"
 #include "platform/window/twips.h"
 #include "ui/guard/memory_guard.h"
@@ -21,6 +22,8 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+
+#include <optional>
 
 static void initTavoResources() {
     Q_INIT_RESOURCE(tavo);
@@ -55,6 +58,16 @@ void placeAtDesign(QWidget& widget, const TwipsRect& design) {
 template <typename Widget> Widget* element(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// What a screen reader says of each element: its role where Qt's class tells none, its name.
+void nameForReaders(QWidget& widget, const char* name,
+                    std::optional<QAccessible::Role> role = std::nullopt) {
+    if (role) {
+        window::setAccessible(widget, *role, QString::fromUtf8(name));
+    } else {
+        widget.setAccessibleName(QString::fromUtf8(name));
+    }
 }
 
 } // namespace
@@ -98,6 +111,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::createMenuBar() {
     m_menu = buildMainMenu(*menuBar());
+    nameForReaders(*menuBar(), "メニューバー");
 }
 
 // Children are created back to front: Image1, OMAKE, TMPPIC, BUFFERPIC, then the bars and
@@ -130,6 +144,14 @@ void MainWindow::createClientArea() {
     m_btnNul = element(new QPushButton(m_client), "BTNNUL");
     placeAtDesign(*m_btnNul, kBtnNul);
 
+    nameForReaders(*m_client, "画像領域", QAccessible::Pane);
+    nameForReaders(*m_image1, "画像", QAccessible::Graphic);
+    nameForReaders(*m_omake, "隠し絵");
+    nameForReaders(*m_tmpPic, "拡大縮小した画像", QAccessible::Graphic);
+    nameForReaders(*m_bufferPic, "作業画面", QAccessible::Canvas);
+    nameForReaders(*m_hScroll1, texts::HorizontalScrollBar);
+    nameForReaders(*m_vScroll1, texts::VerticalScrollBar);
+    nameForReaders(*m_btnNul, "隠し絵の表示切り替え");
     for (QWidget* focusable :
          std::initializer_list<QWidget*>{m_hScroll1, m_vScroll1, m_btnNul, m_bufferPic, m_tmpPic}) {
         focusable->setFocusPolicy(Qt::StrongFocus);

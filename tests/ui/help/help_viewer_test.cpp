@@ -31,10 +31,12 @@ protected:
 
     void SetUp() override {
         writeBytes(dir.file("tavo.hlp"), kBook);
-        help::setHelpTexts({QString::fromUtf8(texts::HelpTitle), QString::fromUtf8(texts::HelpBack),
-                            QString::fromUtf8(texts::HelpForward),
-                            QString::fromUtf8(texts::HelpIndex),
-                            QString::fromUtf8(texts::HelpMissingFile)});
+        help::setHelpTexts(
+            {QString::fromUtf8(texts::HelpTitle), QString::fromUtf8(texts::HelpBack),
+             QString::fromUtf8(texts::HelpForward), QString::fromUtf8(texts::HelpIndex),
+             QString::fromUtf8(texts::HelpMissingFile), QString::fromUtf8(texts::HelpToolBar),
+             QString::fromUtf8(texts::HelpBody), QString::fromUtf8(texts::VerticalScrollBar),
+             QString::fromUtf8(texts::HorizontalScrollBar)});
     }
     void TearDown() override {
         WinHelp(nullptr, file, HelpCommand::Quit, 0);

@@ -1,3 +1,4 @@
+#include "platform/window/accessibility.h"
 #include "platform/window/busy_cursor.h"
 #include "platform/window/fonts.h"
 #include "platform/window/frame_hints.h"
@@ -8,6 +9,7 @@
 #include "platform/window/twips.h"
 #include "tests/support/message_answer.h"
 
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QRawFont>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
@@ -191,6 +194,30 @@ TEST(PlatformWindow, MenuItemsShowNothingBesideThemUntilTheyCarryTheirCheckMark)
     // The platform's style alone draws an empty box beside the first.
     std::unique_ptr<QStyle> platform(QStyleFactory::create(QStringLiteral("Fusion")));
     EXPECT_NE(menuItemPixels(*platform)[0], items[1]);
+}
+
+TEST(PlatformWindow, ScreenReadersHearTheRoleAndNameAndANegatedSlidersLevels) {
+    QWidget plain;
+    window::setAccessible(plain, QAccessible::Button, QStringLiteral("赤"));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&plain);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("赤"));
+
+    QScrollBar bar(Qt::Vertical);
+    window::readAsLevels(bar);
+    bar.setRange(-255, 0);
+    bar.setValue(-200);
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    QAccessibleValueInterface* levels = slider->valueInterface();
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->minimumValue().toInt(), 0);
+    EXPECT_EQ(levels->maximumValue().toInt(), 255);
+    EXPECT_EQ(levels->currentValue().toInt(), 200);
+    levels->setCurrentValue(20);
+    EXPECT_EQ(bar.value(), -20);
 }
 
 } // namespace
