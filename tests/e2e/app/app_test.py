@@ -157,8 +157,10 @@ def start_times_reported(tmp):
     """TAVO_START_TIMES makes the program write its start-up phases, on the monotonic clock,
     once the picture is painted."""
     env = dict(os.environ, TMP=tmp, TAVO_START_TIMES="1")
-    prog = desktop.Program([TAVO, SAMPLE], env)
+    # Read before the program starts: once started, it may reach main() before this process
+    # runs again.
     started = time.monotonic_ns()
+    prog = desktop.Program([TAVO, SAMPLE], env)
 
     def phases():
         prog.log.seek(0)
