@@ -53,15 +53,20 @@ struct TiledSurface::FillWalk {
         : m_surface(surface), m_colour(colour), m_wide(!surface.holdsAsBits(colour)),
           m_fillBit(colour == surface.m_fore && surface.m_fore != surface.m_back),
           m_open0(surface.m_back != colour), m_open1(surface.m_fore != colour),
-          m_mine(surface.m_tiles.size(), 0) {}
+          m_mine(surface.m_tiles.size(), 0),
+          m_shift(std::has_single_bit(unsigned(surface.m_tileSize))
+                      ? std::countr_zero(unsigned(surface.m_tileSize))
+                      : -1) {}
 
     std::int32_t find(std::int32_t y, std::int32_t x, std::int32_t end, bool wanted) const {
         const std::int32_t size = m_surface.m_tileSize;
+        const std::int32_t row = tileOf(y);
         while (x < end) {
-            const std::int32_t x0 = x / size * size;
+            const std::int32_t column = tileOf(x);
+            const std::int32_t x0 = column * size;
             const std::int32_t stop = std::min(end, x0 + size);
-            const std::int32_t found = inTile(
-                {x0 / size, y / size}, y % size, [&](const auto& bits, const auto& pixelOpen) {
+            const std::int32_t found =
+                inTile({column, row}, y - row * size, [&](const auto& bits, const auto& pixelOpen) {
                     return findRight(bits, pixelOpen, x - x0, stop - x0, wanted);
                 });
             if (found < stop - x0) {
@@ -74,11 +79,13 @@ struct TiledSurface::FillWalk {
 
     std::int32_t findClosedLeft(std::int32_t y, std::int32_t x, std::int32_t begin) const {
         const std::int32_t size = m_surface.m_tileSize;
+        const std::int32_t row = tileOf(y);
         while (x >= begin) {
-            const std::int32_t x0 = x / size * size;
+            const std::int32_t column = tileOf(x);
+            const std::int32_t x0 = column * size;
             const std::int32_t low = std::max(begin, x0);
-            const std::int32_t found = inTile(
-                {x0 / size, y / size}, y % size, [&](const auto& bits, const auto& pixelOpen) {
+            const std::int32_t found =
+                inTile({column, row}, y - row * size, [&](const auto& bits, const auto& pixelOpen) {
                     return findLeft(bits, pixelOpen, x - x0, low - x0);
                 });
             if (found >= low - x0) {
@@ -91,15 +98,18 @@ struct TiledSurface::FillWalk {
 
     void coverRun(std::int32_t y, std::int32_t x1, std::int32_t x2) {
         const std::int32_t size = m_surface.m_tileSize;
+        const std::int32_t row = tileOf(y);
+        const std::int32_t inTileY = y - row * size;
         for (std::int32_t x = x1; x <= x2;) {
-            const std::int32_t x0 = x / size * size;
+            const std::int32_t column = tileOf(x);
+            const std::int32_t x0 = column * size;
             const std::int32_t last = std::min(x2, x0 + size - 1);
-            TilePixels& pixels = own({x0 / size, y / size});
+            TilePixels& pixels = own({column, row});
             if (pixels.wide()) {
-                std::uint32_t* row = pixels.pixels().row(y % size);
-                std::fill(row + (x - x0), row + (last - x0) + 1, m_colour);
+                std::uint32_t* line = pixels.pixels().row(inTileY);
+                std::fill(line + (x - x0), line + (last - x0) + 1, m_colour);
             } else {
-                detail::setRowBits(pixels.bits(y % size), pixels.offset() + x - x0,
+                detail::setRowBits(pixels.bits(inTileY), pixels.offset() + x - x0,
                                    pixels.offset() + last - x0, m_fillBit);
             }
             x = last + 1;
@@ -109,6 +119,11 @@ struct TiledSurface::FillWalk {
     std::vector<Replaced> replaced;
 
 private:
+    // The tile column (or row) of a coordinate, which the walk asks for several times a run.
+    std::int32_t tileOf(std::int32_t v) const {
+        return m_shift >= 0 ? v >> m_shift : v / m_surface.m_tileSize;
+    }
+
     // Calls search(bits, pixelOpen) for row y of the tile: bits(p) gives the 64 bits from the
     // tile's pixel p on when the row is bits, pixelOpen(p) whether pixel p is open when it is
     // 32-bit pixels; one of them is null.
@@ -199,6 +214,7 @@ private:
     bool m_open0;
     bool m_open1;
     std::vector<std::uint8_t> m_mine; // per tile: given new pixels by this fill
+    int m_shift;                      // of a tile size that is a power of two (the rule), else -1
 };
 
 IntRect TiledSurface::fillInPlace(IntPoint start, std::uint32_t colour) {
