@@ -1,4 +1,6 @@
+#include "core/bid_convert.h"
 #include "core/texts.h"
+#include "platform/gdi/picture_memory.h"
 #include "platform/posix/start_times.h"
 #include "platform/window/font_preload.h"
 #include "platform/window/fonts.h"
@@ -46,6 +48,10 @@ int main(int argc, char* argv[]) {
         print(stderr, std::string("tavo: ") + tavo::texts::OutOfMemory + "\n");
         return 1;
     }
+    // The picture's memory is made while the toolkit starts; the window converts into it.
+    if (tavo::namesAFile(line.fileArgument)) {
+        tavo::preparePictureOf(tavo::bidFileNameFromArgument(line.fileArgument));
+    }
     tavo::window::FontPreload fonts; // while the toolkit connects to the display
     std::vector<std::string> toolkitArguments{argc > 0 ? argv[0] : "tavo"};
     toolkitArguments.insert(toolkitArguments.end(), line.toolkitOptions.begin(),
@@ -84,6 +90,7 @@ int main(int argc, char* argv[]) {
             &window, [&window](int) { tavo::window::closeEverything(window); });
         const tavo::window::ExitGuard lostDisplay([&window] { window.endRunOnce(); });
         window.startUp(line.fileArgument);
+        tavo::gdi::dropPreparedPictureMemory(); // when the file could not be converted
         status = QApplication::exec();
     }
     return tavo::window::leaveToolkit(status);

@@ -5,12 +5,10 @@
 #include "platform/posix/atomic_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <vector>
 
 namespace tavo {
@@ -22,48 +20,8 @@ constexpr std::uint8_t kRowFillByte = 0x4B;
 // Few enough calls for the largest picture, and small enough to stay in a core's cache
 // between reading and writing (measured best of 128 KiB to 4 MiB).
 constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+// Rows a chunk holds at most: one preadv call for each.
 constexpr std::size_t kMaxPieces = std::min<std::size_t>(IOV_MAX, 1024);
-
-// Moves the bytes of the pieces in order by transfer(pieces, count, done) (a readv or a
-// writev, done the bytes moved so far), resuming after partial transfers. Moving nothing is
-// a failure: the file ended early, or the disk is full.
-template <typename Transfer> bool transferPieces(std::vector<iovec>& pieces, Transfer transfer) {
-    std::size_t first = 0;
-    off_t done = 0;
-    while (first < pieces.size()) {
-        const int count = int(std::min(kMaxPieces, pieces.size() - first));
-        ssize_t moved = transfer(pieces.data() + first, count, done);
-        if (moved < 0 && errno == EINTR) {
-            continue;
-        }
-        if (moved <= 0) {
-            return false;
-        }
-        done += moved;
-        while (moved > 0) {
-            iovec& piece = pieces[first];
-            const auto used = std::min<std::size_t>(std::size_t(moved), piece.iov_len);
-            piece.iov_base = static_cast<char*>(piece.iov_base) + used;
-            piece.iov_len -= used;
-            moved -= ssize_t(used);
-            if (piece.iov_len == 0) {
-                ++first;
-            }
-        }
-    }
-    return true;
-}
-
-bool writePieces(int fd, std::vector<iovec>& pieces) {
-    return transferPieces(
-        pieces, [fd](const iovec* at, int count, off_t) { return ::writev(fd, at, count); });
-}
-
-bool readPieces(int fd, off_t offset, std::vector<iovec>& pieces) {
-    return transferPieces(pieces, [fd, offset](const iovec* at, int count, off_t done) {
-        return ::preadv(fd, at, count, offset + done);
-    });
-}
 
 } // namespace
 
@@ -124,7 +82,7 @@ public:
             m_pieces.push_back({rowAt(k), m_layout.rowBytes});
         }
         const off_t at = off_t(kBidHeaderSize + m_begin * m_layout.rowBytes);
-        m_failed = !readPieces(m_bid.fd.get(), at, m_pieces);
+        m_failed = !preadvFully(m_bid.fd.get(), m_pieces, at);
         return !m_failed;
     }
     void advance() { m_end = m_begin; }
@@ -171,7 +129,7 @@ bool writeChunksKeeping(RowChunks& chunks, const BidLayout& layout, int outFd,
             std::memset(at + layout.rowBytes, kRowFillByte, layout.fillBytes);
             pieces.push_back({at, layout.paddedRow});
         }
-        if (!writePieces(outFd, pieces)) {
+        if (!writevFully(outFd, pieces)) {
             return false;
         }
         chunks.advance();
@@ -219,6 +177,8 @@ ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
     gdi::MonoBitmap rows;
     gdi::MonoBitmap* kept = nullptr;
     if (keep) {
+        // Its pages are made from the top while the rows are read in from the bottom.
+        gdi::preparePictureMemory(std::size_t(bid.layout.imageSize));
         try {
             rows.bits.resize(std::size_t(bid.layout.imageSize));
             kept = &rows;
@@ -243,6 +203,13 @@ ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
         keep->foreColour = values.PaletteForeColor;
     }
     return ConvertOutcome::Converted;
+}
+
+void preparePictureOf(const std::string& path) {
+    const BidCheck check = openBidFile(path);
+    if (check.outcome == ConvertOutcome::Accepted) {
+        gdi::preparePictureMemory(std::size_t(check.bid.layout.imageSize));
+    }
 }
 
 } // namespace tavo

@@ -57,4 +57,10 @@ BidCheck acceptBidFile(const SharedValues& values);
 ConvertOutcome writeTemporaryPicture(SharedValues& values, const OpenedBid& bid,
                                      picture::MonoPicture* keep = nullptr);
 
+// Starts making the memory of the picture in the BID file at path, for a conversion that
+// keeps its rows and is still to come, while the program gets ready for it (see
+// gdi::preparePictureMemory); nothing when the file is no BID file. Drop what no conversion
+// took with gdi::dropPreparedPictureMemory.
+void preparePictureOf(const std::string& path);
+
 } // namespace tavo

@@ -5,14 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tavo::picture {
@@ -64,32 +61,6 @@ bool parseLayout(const std::uint8_t* head, std::size_t headSize, std::uint64_t f
     return pixelOffset <= fileSize && pixelBytes <= fileSize - pixelOffset;
 }
 
-// Reads consecutive file rows from offset into the rows named by iov, resuming short reads.
-bool preadRows(int fd, std::vector<iovec>& iov, off_t offset) {
-    std::size_t first = 0;
-    while (first < iov.size()) {
-        const int count = int(std::min(iov.size() - first, kIovBatch));
-        const ssize_t got = ::preadv(fd, iov.data() + first, count, offset);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        offset += got;
-        auto left = std::size_t(got);
-        while (left > 0 && left >= iov[first].iov_len) {
-            left -= iov[first].iov_len;
-            ++first;
-        }
-        if (left > 0) {
-            iov[first].iov_base = static_cast<std::uint8_t*>(iov[first].iov_base) + left;
-            iov[first].iov_len -= left;
-        }
-    }
-    return true;
-}
-
 // Bottom-up files store the top row last: each file row is read straight into its place.
 bool readRows(int fd, const BmpLayout& layout, gdi::MonoBitmap& bitmap) {
     std::vector<iovec> iov;
@@ -103,7 +74,7 @@ bool readRows(int fd, const BmpLayout& layout, gdi::MonoBitmap& bitmap) {
         }
         const off_t batchOffset =
             offset + off_t(fileRow - std::int32_t(iov.size())) * off_t(layout.stride);
-        if (!preadRows(fd, iov, batchOffset)) {
+        if (!preadvFully(fd, iov, batchOffset)) {
             return false;
         }
     }

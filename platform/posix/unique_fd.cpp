@@ -2,10 +2,52 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <unistd.h>
 #include <vector>
 
 namespace tavo {
+
+namespace {
+
+constexpr std::size_t kMostPieces = std::min<std::size_t>(IOV_MAX, 1024);
+
+// Moves the bytes of the pieces in order by transfer(pieces, count, done) (a preadv or a
+// writev, done the bytes moved so far), resuming after partial transfers. Moving nothing is
+// a failure: the file ended early, or the disk is full.
+template <typename Transfer> bool transferPieces(std::span<iovec> pieces, Transfer transfer) {
+    std::size_t first = 0;
+    off_t done = 0;
+    for (;;) {
+        while (first < pieces.size() && pieces[first].iov_len == 0) {
+            ++first; // empty pieces move nothing
+        }
+        if (first == pieces.size()) {
+            return true;
+        }
+        const int count = int(std::min(kMostPieces, pieces.size() - first));
+        ssize_t moved = transfer(pieces.data() + first, count, done);
+        if (moved < 0 && errno == EINTR) {
+            continue;
+        }
+        if (moved <= 0) {
+            return false;
+        }
+        done += moved;
+        while (moved > 0) {
+            iovec& piece = pieces[first];
+            const auto used = std::min<std::size_t>(std::size_t(moved), piece.iov_len);
+            piece.iov_base = static_cast<char*>(piece.iov_base) + used;
+            piece.iov_len -= used;
+            moved -= ssize_t(used);
+            if (piece.iov_len == 0) {
+                ++first;
+            }
+        }
+    }
+}
+
+} // namespace
 
 void UniqueFd::reset(int fd) {
     if (m_fd >= 0) {
@@ -53,6 +95,17 @@ bool writeFully(int fd, const void* buffer, std::size_t size) {
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+bool preadvFully(int fd, std::span<iovec> pieces, off_t offset) {
+    return transferPieces(pieces, [fd, offset](const iovec* at, int count, off_t done) {
+        return ::preadv(fd, at, count, offset + done);
+    });
+}
+
+bool writevFully(int fd, std::span<iovec> pieces) {
+    return transferPieces(
+        pieces, [fd](const iovec* at, int count, off_t) { return ::writev(fd, at, count); });
 }
 
 bool copyAll(int from, int to) {

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <utility>
 
 namespace tavo {
@@ -35,6 +37,12 @@ private:
 bool preadFully(int fd, void* buffer, std::size_t size, off_t offset);
 // Writes all bytes, retrying short writes and interruptions.
 bool writeFully(int fd, const void* buffer, std::size_t size);
+// Reads the bytes at offset into the pieces in order, as many calls as it takes (preadv),
+// resuming after short reads; false on an error or an early end of file. Pieces are used up.
+bool preadvFully(int fd, std::span<iovec> pieces, off_t offset);
+// Writes the bytes of the pieces in order (writev), resuming after short writes; the pieces
+// are used up.
+bool writevFully(int fd, std::span<iovec> pieces);
 // Copies what is left to read from one descriptor to the other, a buffer at a time.
 bool copyAll(int from, int to);
 // Copies size bytes of from, starting at offset, to the current position of to: in the kernel
