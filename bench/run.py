@@ -261,24 +261,24 @@ class Bench:
 
 def conversion(bench):
     """bidtobmp replacing an existing output, against the floor of any converter that protects
-    the user's file (a user-space copy of the same bytes into a new file renamed over the old
-    one: dd in 256 KiB blocks and mv), cat (which copies inside the kernel) and ppmtobmp."""
+    the user's file (one process copying the same bytes into a new file and renaming it over
+    the old one: safe_copy), cat (which copies inside the kernel) and ppmtobmp."""
     bidtobmp = bench.program("tools", "bidtobmp")
-    ours_out, cat_out, ppm_out, floor_new, floor_out = (
-        bench.scratch(n) for n in ("ours.bmp", "cat.bid", "ppm.bmp", "floor.new", "floor.bmp"))
+    safe_copy = bench.program("bench", "convert", "safe_copy")
+    ours_out, cat_out, ppm_out, floor_out = (
+        bench.scratch(n) for n in ("ours.bmp", "cat.bid", "ppm.bmp", "floor.bmp"))
 
-    def safe_copy(source):
-        return timed_process(["dd", "if=" + source, "of=" + floor_new, "bs=256K",
-                              "status=none"]) + timed_process(["mv", floor_new, floor_out])
+    def safe_copy_of(source):
+        return timed_process([safe_copy, source, floor_out])
 
     for name in ("page300", "page1200", "largest"):
         bid, pbm = bench.picture(name), bench.picture(name, ".pbm")
         ours, floor, cat, ppm = alternate(
-            [lambda: timed_process([bidtobmp, "-o", ours_out, bid]), lambda: safe_copy(bid),
+            [lambda: timed_process([bidtobmp, "-o", ours_out, bid]), lambda: safe_copy_of(bid),
              lambda: timed_process(["cat", bid], cat_out),
              lambda: timed_process(["ppmtobmp", "-quiet", "-bpp=1", pbm], ppm_out)],
             bench.runs, warm_up=True)
-        bench.row("convert to an existing file", name, ours, "dd+mv", floor, GOALS["convert"])
+        bench.row("convert to an existing file", name, ours, "safe copy", floor, GOALS["convert"])
         bench.row("convert to an existing file", name, ours, "cat", cat, NONE)
         bench.row("convert to an existing file", name, ours, "ppmtobmp", ppm,
                   GOALS["convert vs ppmtobmp"] if name != "page300" else NONE)
