@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <utility>
 
@@ -157,10 +158,22 @@ void* takePrepared(std::size_t bytes) noexcept {
     return g_taken->block;
 }
 
+// Under a limit on the address space, what is mapped first may leave too little for what
+// comes after it: the picture's memory then comes where the program asks for it, as before.
+bool memoryIsLimited() noexcept {
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void preparePictureMemory(std::size_t bytes) noexcept {
-    if (!isLarge(bytes)) {
+    if (!isLarge(bytes) || memoryIsLimited()) {
         return;
     }
     const std::lock_guard<std::mutex> hold(g_lock);

@@ -17,7 +17,8 @@ void freePictureMemory(void* block, std::size_t bytes) noexcept;
 // Maps a large block of bytes for the next allocatePictureMemory(bytes) to take, and starts
 // making its pages on a thread of its own, from its start; the block is taken while that goes
 // on, so that a writer starting from its end meets it halfway. Small blocks are not prepared.
-// Without memory or a thread this does less or nothing, and the allocation does the rest.
+// Without memory or a thread this does less or nothing, and the allocation does the rest;
+// under a limit on the address space or the data it does nothing.
 void preparePictureMemory(std::size_t bytes) noexcept;
 // Unmaps a prepared block that no allocation took.
 void dropPreparedPictureMemory() noexcept;

@@ -3,12 +3,14 @@
 #include "platform/posix/unique_fd.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <pthread.h>
 #include <sys/file.h>
@@ -67,27 +69,78 @@ bool isNewFileName(const char* name) {
 }
 
 // Locks the file at path (a regular file of this user) and removes it, when no writer holds it:
-// then it was left by a writer that was killed.
-void removeIfLeftOver(const std::string& path) {
+// then it was left by a writer that was killed. False when a writer holds it.
+bool removeIfLeftOver(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held {};
     struct stat named {};
     if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
-        held.st_uid != ::geteuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        return;
+        held.st_uid != ::geteuid()) {
+        return true;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return errno != EWOULDBLOCK;
     }
     // The name must still be the file locked: a writer that has just made its file locks it and
     // then checks that its name is still there, and makes another when it is not.
     if (::lstat(path.c_str(), &named) == 0 && sameFile(held, named)) {
         ::unlink(path.c_str());
     }
+    return true;
 }
 
-// Removes the new files that killed writers left in folder (empty: the current folder).
-void removeLeftovers(const std::string& folder) {
+// The folder a writer of this process last gave its file a name in, as that left it. A killed
+// writer's file changes the folder it is made in, so while the folder is as our own last
+// rename left it, and our sweep before that left no writer's file in it, nothing can have been
+// left there since: a batch of many files into one folder need not list it for each.
+// Timestamps may not tell apart two changes a few milliseconds apart, so a sweep is also due
+// after a second.
+struct SweptFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    std::chrono::steady_clock::time_point swept;
+};
+constexpr std::chrono::seconds kSweepAtLeastEvery{1};
+std::mutex g_sweptLock;
+std::optional<SweptFolder> g_swept; // only while that sweep left the folder clear
+
+std::optional<struct stat> folderState(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info;
+}
+
+bool unchangedSinceOurRename(const std::string& folder) {
+    const std::optional<struct stat> now = folderState(folder);
+    const std::lock_guard<std::mutex> hold(g_sweptLock);
+    return now && g_swept && g_swept->device == now->st_dev && g_swept->inode == now->st_ino &&
+           g_swept->changed.tv_sec == now->st_mtim.tv_sec &&
+           g_swept->changed.tv_nsec == now->st_mtim.tv_nsec &&
+           std::chrono::steady_clock::now() - g_swept->swept < kSweepAtLeastEvery;
+}
+
+// Notes the folder as this writer's rename (or removal) left it. swept: whether it swept first
+// (else the earlier sweep's moment stays); clear: whether the folder is clear since then.
+void noteOurChange(const std::string& folder, bool swept, bool clear) {
+    const std::optional<struct stat> now = folderState(folder);
+    const std::lock_guard<std::mutex> hold(g_sweptLock);
+    if (!now || !clear || (!swept && !g_swept)) {
+        g_swept.reset();
+        return;
+    }
+    const auto sweptAt = swept ? std::chrono::steady_clock::now() : g_swept->swept;
+    g_swept = SweptFolder{now->st_dev, now->st_ino, now->st_mtim, sweptAt};
+}
+
+// Removes the new files that killed writers left in folder (empty: the current folder). False
+// when files of writers still at work remain, which may be left without changing the folder.
+bool removeLeftovers(const std::string& folder) {
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!listing) {
-        return;
+        return false;
     }
     std::vector<std::string> found;
     while (const dirent* entry = ::readdir(listing)) {
@@ -96,9 +149,11 @@ void removeLeftovers(const std::string& folder) {
         }
     }
     ::closedir(listing);
+    bool clear = true;
     for (const std::string& path : found) {
-        removeIfLeftOver(path);
+        clear = removeIfLeftOver(path) && clear;
     }
+    return clear;
 }
 
 // Creates the new file from its pattern and notes its name. Signals wait meanwhile, so a
@@ -161,7 +216,8 @@ bool putInPlace(const char* name, const std::string& target, bool exchange) {
 
 bool replaceWithNewFile(const std::string& target, const Likeness& like, const FileWriter& writer) {
     const std::string folder = folderOf(target);
-    removeLeftovers(folder);
+    const bool sweep = !unchangedSinceOurRename(folder);
+    const bool clear = !sweep || removeLeftovers(folder);
     std::vector<char> name;
     UniqueFd fd = createLocked(folder, name);
     if (!fd) {
@@ -198,6 +254,7 @@ bool replaceWithNewFile(const std::string& target, const Likeness& like, const F
         ::unlink(name.data());
         errno = error; // the first failure's reason, for the caller's message
     }
+    noteOurChange(folder, sweep, clear);
     return renamed;
 }
 

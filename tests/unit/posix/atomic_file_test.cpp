@@ -136,6 +136,30 @@ TEST(NewFile, AWriterThatThrowsPartWayLeavesNothingOfItsOwn) {
     }
 }
 
+// Sets the folder's modification time, as a change in it would (timestamps of changes a few
+// milliseconds apart may be equal, so the test does not rely on them differing by themselves).
+void setModified(const std::string& folder, const timespec& when) {
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+TEST(NewFile, AWriterListsTheFolderOnlyWhenItChangedSinceOurLastFileInIt) {
+    test::TempDir dir;
+    ASSERT_TRUE(writeFileAtomically(dir.file("A.BMP"), 0644, writing("a")));
+    struct stat left {};
+    ASSERT_EQ(::stat(dir.path().c_str(), &left), 0);
+    // A file of our name that appears while the folder looks as our rename left it is not
+    // looked for: no writer can have made it, and a batch does not list the folder each time.
+    test::writeBytes(dir.file(".tavo-save-abc123"), "part");
+    setModified(dir.path(), left.st_mtim);
+    ASSERT_TRUE(writeFileAtomically(dir.file("B.BMP"), 0644, writing("b")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(".tavo-save-abc123")));
+    // Once the folder changed, the next writer sweeps.
+    setModified(dir.path(), timespec{left.st_mtim.tv_sec - 100, 0});
+    ASSERT_TRUE(writeFileAtomically(dir.file("C.BMP"), 0644, writing("c")));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"A.BMP", "B.BMP", "C.BMP"}));
+}
+
 // A child that writes part of a file as large as the largest picture's BMP (125 MB) and stops
 // there, as a save does when the program is killed part-way; it tells the parent when the part
 // is written.
