@@ -23,27 +23,35 @@ import numpy
 
 FACTORS = ["0.25", "0.33", "0.5", "0.67", "2"]
 PICTURES = {"page300": "A4 300 dpi", "page1200": "A4 1200 dpi", "largest": "99999 x 9999",
-            "mark": "128 x 64"}
+            "mark": "128 x 128"}
 MIB = 1024.0 * 1024.0
 
 
 class Goal:
-    """An aim of the table: met when ours / peer is at most `ratio` and ours is below `below`
-    (either may be absent), or else when ours is below `or_below`."""
+    """An aim of the house plan: met when ours / peer is at
+    most `ratio` and ours is below `below` (either may be absent), or else when ours is below
+    `or_below`. With `worst`, the slowest of our runs is what must meet it (a goal that holds
+    "with no slow mode"). The scaling rows take the plan's 1.2 x, which also allows for the noise
+    of two measurements taken in turns."""
 
-    def __init__(self, text, ratio=None, below=None, or_below=None):
+    def __init__(self, text, ratio=None, below=None, or_below=None, worst=False):
         self.text, self.ratio, self.below, self.or_below = text, ratio, below, or_below
+        self.worst = worst
 
-    def met(self, ours, ratio):
+    def met(self, ours, peer):
+        """ours and peer are Figures (peer may be None)."""
         if self.ratio is None and self.below is None:
             return "-"
+        value = max(ours.values) if self.worst else ours.median()
+        ratio = value / peer.median() if peer is not None and peer.median() > 0 else None
         ok = (self.ratio is None or (ratio is not None and ratio <= self.ratio)) and (
-            self.below is None or ours < self.below)
-        ok = ok or (self.or_below is not None and ours < self.or_below)
+            self.below is None or value < self.below)
+        ok = ok or (self.or_below is not None and value < self.or_below)
         return "yes" if ok else "NO"
 
 
 NONE = Goal("-")
+# Only the house plan's goals; rows whose figure the plan sets no aim for show "-".
 GOALS = {
     "convert": Goal("<= 1.1 x safe copy", 1.1),
     "convert vs ppmtobmp": Goal("<= 0.33 x ppmtobmp", 0.33),
@@ -51,27 +59,20 @@ GOALS = {
     "paint": Goal("<= 1.5 x A4 300", 1.5),
     "zoom": Goal("<= 1.0 x OpenCV", 1.0),
     "flood fill": Goal("<= 1.5 x OpenCV", 1.5),
-    "start-up": Goal("<= 1.0 x feh", 1.0),
+    "start-up": Goal("<= 0.95 x feh", 0.95),
     "start-up 1200": Goal("<= 0.35 x feh", 0.35),
-    "start-up tiny": Goal("<= 1.0 x bare Qt window", 1.0),
-    "start-up largest": Goal("<= 1.0 x (empty + convert)", 1.0),
+    "start-up tiny": Goal("<= 0.95 x bare Qt window", 0.95),
+    "start-up largest": Goal("slowest run <= 1.15 x (empty + convert)", 1.15, worst=True),
     "fit": Goal("< 50 ms", below=50.0),
-    "LINE save": Goal("<= 1.5 x plain save", 1.5),
     "thumbnail": Goal("<= 2.0 x reading once", 2.0),
     "tiff": Goal("<= 1.5 x bidtobmp", 1.5),
-    "tiff vs ImageMagick": Goal("<= 0.2 x ImageMagick", 0.2),
     "pdf": Goal("<= 2.0 x bidtobmp", 2.0),
-    "pdf vs img2pdf": Goal("<= 0.33 x img2pdf", 0.33),
     "formats memory": Goal("a few MiB beyond the libraries (< 8)", below=8.0),
-    "scaling": Goal("no more than A4 300 (<= 1.0 x)", 1.0),
+    "scaling": Goal("<= 1.2 x A4 300", 1.2),
     "memory": Goal("follows the screen (<= 1.5 x A4 300 or < 16 MiB)", 1.5, or_below=16.0),
-    "undo": Goal("< 5 ms", below=5.0),
-    "undo memory": Goal("no picture-sized memory (< 16 MiB)", below=16.0),
     "whole fill": Goal("<= 1.0 s", below=1000.0),
-    "page fill": Goal("<= 100 ms", below=100.0),
     "whole undo": Goal("<= 50 ms", below=50.0),
-    "page fill memory": Goal("<= 64 MiB", below=64.0),
-    "next picture": Goal("<= 1.0 x first start-up on it", 1.0),
+    "batch": Goal("<= 1.0 x into an empty folder (+5% noise)", 1.05),
 }
 
 
@@ -240,7 +241,7 @@ class Bench:
         self.rows.append((operation, PICTURES.get(picture, picture), str(ours),
                           "%s %s" % (peer_name, peer) if peer else peer_name or "-",
                           "%.2f" % ratio if ratio is not None else "-", goal.text,
-                          goal.met(ours.median(), ratio), str(runs or self.runs)))
+                          goal.met(ours, peer), str(runs or self.runs)))
         print("  %s %s: %s vs %s" % (operation, self.rows[-1][1], self.rows[-1][2],
                                      self.rows[-1][3]), file=sys.stderr, flush=True)
 
@@ -290,21 +291,83 @@ def conversion(bench):
             os.remove(path)
 
 
-def watch(bench, argv, env=None):
+def batch(bench):
+    """bidtobmp on 20 000 copies of the mark picture in one folder, in one process (the folder
+    ends with 40 000 files), against 200 of them in a folder of their own: the time a file."""
+    pictures = {}
+    for name, count in (("crowded", 20000), ("empty", 200)):
+        folder = bench.scratch("batch-" + name)
+        os.makedirs(folder, exist_ok=True)
+        for k in range(count):
+            shutil.copyfile(bench.picture("mark"), os.path.join(folder, "p%05d.bid" % k))
+        pictures[name] = sorted(glob.glob(os.path.join(folder, "*.bid")))
+    bidtobmp = bench.program("tools", "bidtobmp")
+
+    def per_file(name):
+        def run():
+            for path in glob.glob(os.path.join(os.path.dirname(pictures[name][0]), "*.bmp")):
+                os.remove(path)
+            return timed_process([bidtobmp, "--"] + pictures[name]) / len(pictures[name])
+        return run
+
+    def file_system(name):
+        """What the file system alone takes a file there: a file of the BMP's size made under
+        another name and renamed, 200 times, in this process."""
+        folder = os.path.dirname(pictures[name][0])
+        data = b"B" * os.path.getsize(bench.picture("mark"))
+
+        def run():
+            start = time.perf_counter()
+            for k in range(200):
+                new, final = (os.path.join(folder, "fs%05d%s" % (k, e)) for e in (".new", ".fs"))
+                with open(new, "xb") as out:
+                    out.write(data)
+                os.rename(new, final)
+            elapsed = (time.perf_counter() - start) * 1000.0 / 200
+            for path in glob.glob(os.path.join(folder, "*.fs")):
+                os.remove(path)
+            return elapsed
+        return run
+
+    runs = min(bench.runs, 5)
+    crowded, empty, fs_crowded, fs_empty = alternate(
+        [per_file("crowded"), per_file("empty"), file_system("crowded"), file_system("empty")],
+        runs)
+    bench.row("bidtobmp, a batch: time a file", "20 000 in a folder", crowded, "200", empty,
+              GOALS["batch"], runs)
+    bench.row("the file system alone: make and rename", "20 000 in a folder", fs_crowded, "200",
+              fs_empty, NONE, runs)
+    for name in pictures:
+        shutil.rmtree(os.path.dirname(pictures[name][0]))
+
+
+def watch(bench, argv, env=None, complete=False):
     """Runs a program on the X screen until the picture's mark is seen: gives the milliseconds
     from exec, the moments of the exec and of the mark (monotonic nanoseconds), what the
-    program wrote to standard error and the processor milliseconds it had used by then."""
-    done = subprocess.run([bench.program("bench", "startup", "screen_wait"), "30"] + list(argv),
+    program wrote to standard error and the processor milliseconds it had used by then. With
+    complete, it also waits for the program's window to have its icon, the last thing it gets,
+    and adds the milliseconds from exec to that and the window's size inside its frame."""
+    done = subprocess.run([bench.program("bench", "startup", "screen_wait")]
+                          + (["--complete"] if complete else []) + ["30"] + list(argv),
                           env=env or bench.x().env, capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit("start-up failed: %s\n%s" % (" ".join(argv), done.stderr))
-    ms, started, seen, cpu = done.stdout.split()
-    return float(ms), int(started), int(seen), done.stderr, float(cpu)
+    words = done.stdout.split()
+    ms, started, seen, cpu = words[:4]
+    figures = float(ms), int(started), int(seen), done.stderr, float(cpu)
+    if complete:
+        return figures + (float(words[4]), int(words[5]), int(words[6]))
+    return figures
 
 
 def on_screen(bench, *argv):
     """A measure: exec to the picture's mark on the X screen, in milliseconds."""
     return lambda: watch(bench, argv)[0]
+
+
+def complete(bench, *argv):
+    """A measure: exec to the window complete (its icon set), in milliseconds."""
+    return lambda: watch(bench, argv, complete=True)[5]
 
 
 def feh(bench, name):
@@ -313,18 +376,25 @@ def feh(bench, name):
 
 
 def start_up(bench):
+    """From exec to the picture on the screen (the mark seen), and for TAVO also to the window
+    complete; the bare Qt window gets the size TAVO's window has inside its frame."""
     tavo = bench.program("app", "tavo")
-    bare = bench.program("bench", "startup", "bare_window")
+    width, height = watch(bench, [tavo, bench.picture("mark")], complete=True)[6:8]
+    bare = [bench.program("bench", "startup", "bare_window"), bench.picture("mark", ".pbm"),
+            str(width), str(height)]
     for warm in (on_screen(bench, tavo, bench.picture("mark")), feh(bench, "mark"),
-                 on_screen(bench, bare, bench.picture("mark", ".pbm"))):
+                 on_screen(bench, *bare)):
         warm()  # the first runs fill the caches
     for name, goal in (("page300", "start-up"), ("page1200", "start-up 1200")):
         ours, peer = alternate([on_screen(bench, tavo, bench.picture(name)), feh(bench, name)],
                                bench.runs)
-        bench.row("start-up, exec to screen", name, ours, "feh", peer, GOALS[goal])
-    ours, peer = alternate([on_screen(bench, tavo, bench.picture("mark")),
-                            on_screen(bench, bare, bench.picture("mark", ".pbm"))], bench.runs)
-    bench.row("start-up, exec to screen", "mark", ours, "bare Qt", peer, GOALS["start-up tiny"])
+        bench.row("start-up, exec to picture on screen", name, ours, "feh", peer, GOALS[goal])
+    ours, whole, peer = alternate([on_screen(bench, tavo, bench.picture("mark")),
+                                   complete(bench, tavo, bench.picture("mark")),
+                                   on_screen(bench, *bare)], bench.runs)
+    bench.row("start-up, exec to picture on screen", "mark", ours, "bare Qt %dx%d" % (
+        width, height), peer, GOALS["start-up tiny"])
+    bench.row("start-up, exec to window complete (icon)", "mark", whole, "", None, NONE)
     out = bench.scratch("largest.bmp")
     ours, empty, convert = alternate(
         [on_screen(bench, tavo, bench.picture("largest")),
@@ -332,7 +402,7 @@ def start_up(bench):
          lambda: timed_process([bench.program("tools", "bidtobmp"), "-o", out,
                                 bench.picture("largest")])], bench.runs)
     peer = Figures(values=[a + b for a, b in zip(empty.values, convert.values)])
-    bench.row("start-up, exec to screen", "largest", ours, "empty+convert", peer,
+    bench.row("start-up, exec to picture on screen", "largest", ours, "empty+convert", peer,
               GOALS["start-up largest"])
     os.remove(out)
 
@@ -498,9 +568,9 @@ def drawn_outputs(bench):
         line, across, plain = alternate([probe.measure("line"), probe.measure("line-across"),
                                          probe.measure("plain")], bench.runs)
         bench.row("LINE save, a few strokes", "largest", line, "plain save", plain,
-                  GOALS["LINE save"])
+                  NONE)
         bench.row("LINE save, lines across and down", "largest", across, "plain save", plain,
-                  GOALS["LINE save"])
+                  NONE)
         copy, bmp, png = alternate([probe.measure("copy"), probe.measure("paste-bmp"),
                                     probe.measure("paste-png")], bench.runs)
         bench.row("copy (until a paste asks)", "largest", copy, "", None, NONE)
@@ -536,11 +606,11 @@ def drawing_history(bench):
                                    ("undo-short", "undo of a 1000-pixel line"),
                                    ("undo-fill", "undo of a fill in a box")):
             ours, = alternate([probe.measure(command)], bench.runs)
-            bench.row(operation, "largest", ours, "", None, GOALS["undo"])
+            bench.row(operation, "largest", ours, "", None, NONE)
         ours, = alternate([probe.measure("fill-box")], bench.runs)
         bench.row("flood fill in a 600 x 500 box", "largest", ours, "", None, NONE)
         for picture, suffix, fill_goal in (("largest", "whole", GOALS["whole fill"]),
-                                           ("page1200", "page", GOALS["page fill"])):
+                                           ("page1200", "page", NONE)):
             for command, operation, goal in (
                     ("fill-", "fill of the whole background", fill_goal),
                     ("undo-", "Ctrl+Z after the whole fill", GOALS["whole undo"]),
@@ -551,7 +621,7 @@ def drawing_history(bench):
                                   on_screen(bench, bench.program("app", "tavo"),
                                             bench.picture("page300"))], bench.runs)
         bench.row("Space to the next picture", "page300", space, "start-up", start,
-                  GOALS["next picture"])
+                  NONE)
     finally:
         probe.close()
     done = subprocess.run([program, "--pages=" + bench.pictures, "--memory"],
@@ -567,9 +637,9 @@ def drawing_history(bench):
         if found:
             figures = [float(v) for v in found.groups()]
             bench.row(operation, "largest", Figures("MiB", [taken(*figures)]), "", None,
-                      GOALS["undo memory"], runs=1)
+                      NONE, runs=1)
         else:
-            bench.slot(operation, "largest", GOALS["undo memory"], "history_bench --memory failed")
+            bench.slot(operation, "largest", NONE, "history_bench --memory failed")
     # The fill of the whole background with its Ctrl+Z and Ctrl+Y: the peak of the process
     # against the one-bit picture's size on the largest, what it adds on the A4 page.
     for picture in ("largest", "page1200"):
@@ -584,7 +654,7 @@ def drawing_history(bench):
                         below=bits + 256)
         else:
             operation = "whole fill, undo, redo: VmHWM added"
-            goal = GOALS["page fill memory"]
+            goal = NONE
         if found:
             before, after = (float(v) for v in found.groups())
             value = after if picture == "largest" else after - before
@@ -657,13 +727,13 @@ def archive_formats(bench):
     bench.row("bidconvert --to tiff, a file a page", "archive", tiff, "bidtobmp", bmp,
               GOALS["tiff"], runs)
     bench.row("bidconvert --to tiff, a file a page", "archive", tiff, "convert loop", loop,
-              GOALS["tiff vs ImageMagick"], runs)
+              NONE, runs)
     bench.row("bidconvert --to tiff, a file a page", "archive", tiff, "mogrify", mog,
-              GOALS["tiff vs ImageMagick"], runs)
+              NONE, runs)
     bench.row("bidconvert --to pdf, one file", "archive", ours_pdf, "bidtobmp", bmp,
               GOALS["pdf"], runs)
     bench.row("bidconvert --to pdf, one file", "archive", ours_pdf, "img2pdf", peer,
-              GOALS["pdf vs img2pdf"], runs)
+              NONE, runs)
     idle = peak_kib([bidconvert, "--version"], os.devnull) / 1024.0
     for name, command, peer_name, peer_command in (
             ("png", [bidconvert, "--to", "png", "-o", "-", bids[0]], None, None),
@@ -689,6 +759,7 @@ def archive_formats(bench):
 
 GROUPS = [
     ("conversion", conversion),
+    ("batch", batch),
     ("start-up", start_up),
     ("phases", start_up_phases),
     ("pixels", pixel_work),

@@ -4,12 +4,17 @@
 // seen. Then the program is ended with SIGTERM and the screen watched until the mark is gone,
 // so that the next run starts from an empty screen.
 //
-// usage: screen_wait TIMEOUT_SECONDS PROGRAM [ARGS...]
+// With --complete it then also waits until the program's window (the one the window manager
+// lists with the program's process id) carries its icon, the last thing a window gets.
+//
+// usage: screen_wait [--complete] TIMEOUT_SECONDS PROGRAM [ARGS...]
 // prints: the milliseconds from exec to the mark, the moments of the exec and of the mark in
 // nanoseconds on the monotonic clock (which the program's own start-up times use too), and the
-// processor milliseconds the program had used when the mark was seen; exit status 1
-// when the mark did not come.
+// processor milliseconds the program had used when the mark was seen; with --complete also
+// the milliseconds from exec to the window complete and its width and height inside the
+// frame; exit status 1 when the mark (or the complete window) did not come.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -20,11 +25,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <signal.h>
+#include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -125,6 +132,48 @@ bool waitFor(ScreenReader& screen, bool shown, Clock::time_point deadline) {
     return false;
 }
 
+// The data of a window's property of 32-bit items (as Xlib hands them: longs), empty when
+// the window does not have it.
+std::vector<unsigned long> property(Display* display, Window window, const char* name, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type,
+                           &actualType, &format, &items, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// The window the window manager lists for the process, or None.
+Window windowOf(Display* display, pid_t process) {
+    const Window root = DefaultRootWindow(display);
+    for (const unsigned long window : property(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+        const auto pid = property(display, Window(window), "_NET_WM_PID", XA_CARDINAL);
+        if (!pid.empty() && pid_t(pid[0]) == process)
+            return Window(window);
+    }
+    return None;
+}
+
+// Waits until the process's window has its icon; gives the window, or None at the deadline.
+Window waitForComplete(Display* display, pid_t process, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        const Window window = windowOf(display, process);
+        if (window != None && !property(display, window, "_NET_WM_ICON", XA_CARDINAL).empty())
+            return window;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return None;
+}
+
 // The processor time a process has used, all its threads together (ended ones too).
 double processorMilliseconds(pid_t process) {
     clockid_t clock{};
@@ -136,9 +185,9 @@ double processorMilliseconds(pid_t process) {
 
 } // namespace
 
-// Runs argv[2...] and watches the screen; gives the exit status of the program.
-int watch(Display* display, char** argv) {
-    const auto timeout = std::chrono::duration<double>(std::atof(argv[1]));
+// Runs argv[1...] and watches the screen; gives the exit status of the program.
+int watch(Display* display, double timeoutSeconds, bool complete, char** argv) {
+    const auto timeout = std::chrono::duration<double>(timeoutSeconds);
     ScreenReader screen(display);
     screen.read();
     if (markShown(screen)) {
@@ -148,7 +197,7 @@ int watch(Display* display, char** argv) {
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execvp(argv[2], argv + 2);
+        execvp(argv[0], argv);
         std::perror("screen_wait: exec");
         _exit(127);
     }
@@ -156,26 +205,49 @@ int watch(Display* display, char** argv) {
     const bool seen = waitFor(screen, true, deadline);
     const Clock::time_point shown = Clock::now();
     const double cpuMs = processorMilliseconds(child);
-    const double ms = std::chrono::duration<double, std::milli>(shown - start).count();
+    const auto since = [start](Clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - start).count();
+    };
+    Window window = None;
+    Clock::time_point completed = shown;
+    unsigned width = 0;
+    unsigned height = 0;
+    if (seen && complete) {
+        window = waitForComplete(display, child, deadline);
+        completed = Clock::now();
+        Window root = None;
+        int x = 0;
+        int y = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        if (window != None)
+            XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
+    }
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
     waitFor(screen, false, Clock::now() + std::chrono::seconds(10));
-    if (!seen) {
-        std::fprintf(stderr, "screen_wait: the mark did not come within %s s\n", argv[1]);
+    if (!seen || (complete && window == None)) {
+        std::fprintf(stderr, "screen_wait: the %s did not come within %.0f s\n",
+                     seen ? "window's icon" : "mark", timeoutSeconds);
         return 1;
     }
     const auto nanoseconds = [](Clock::time_point at) {
         return static_cast<long long>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
     };
-    std::printf("%.2f %lld %lld %.2f\n", ms, nanoseconds(start), nanoseconds(shown), cpuMs);
+    std::printf("%.2f %lld %lld %.2f", since(shown), nanoseconds(start), nanoseconds(shown), cpuMs);
+    if (complete)
+        std::printf(" %.2f %u %u", since(completed), width, height);
+    std::printf("\n");
     return 0;
 }
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: screen_wait TIMEOUT_SECONDS PROGRAM [ARGS...]\n");
+    const bool complete = argc > 1 && std::string(argv[1]) == "--complete";
+    const int first = complete ? 2 : 1;
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: screen_wait [--complete] TIMEOUT_SECONDS PROGRAM [ARGS...]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -183,7 +255,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screen_wait: no X display with the shared-memory extension\n");
         return 2;
     }
-    const int status = watch(display, argv);
+    const int status = watch(display, std::atof(argv[first]), complete, argv + first + 1);
     XCloseDisplay(display);
     return status;
 }
