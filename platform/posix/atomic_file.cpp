@@ -124,8 +124,11 @@ bool unchangedSinceOurRename(const std::string& folder) {
 
 // Notes the folder as this writer's rename (or removal) left it. swept: whether it swept first
 // (else the earlier sweep's moment stays); clear: whether the folder is clear since then.
+// errno stays as the writing left it.
 void noteOurChange(const std::string& folder, bool swept, bool clear) {
+    const int error = errno;
     const std::optional<struct stat> now = folderState(folder);
+    errno = error;
     const std::lock_guard<std::mutex> hold(g_sweptLock);
     if (!now || !clear || (!swept && !g_swept)) {
         g_swept.reset();
