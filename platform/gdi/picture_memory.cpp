@@ -18,6 +18,19 @@ namespace tavo::gdi {
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TAVO_ADDRESS_SANITIZER)
+// The address sanitizer watches the blocks of the allocator for reads and writes past their
+// ends, not blocks mapped on their own: under it every block comes from the allocator.
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+
 constexpr std::size_t kLarge = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // A huge page that takes longer than this to make costs more than its small pages would
@@ -29,7 +42,7 @@ constexpr std::size_t kFillStep = std::size_t(128) << 10;
 constexpr std::size_t kFillerStack = std::size_t(64) << 10;
 
 bool isLarge(std::size_t bytes) {
-    return bytes >= kLarge;
+    return kMapLargeBlocks && bytes >= kLarge;
 }
 
 // A block of small pages, or (huge) one that starts at a huge page's boundary and may have
