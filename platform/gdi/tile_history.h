@@ -21,7 +21,7 @@ namespace tavo::gdi {
 // The history holds at most maxSteps steps and, when a drawing wants room for the tiles it
 // keeps, at most maxBytes bytes of tile pixels: the steps to redo go then anyway, and the
 // oldest steps to undo make way. A step that cannot be kept (larger than maxBytes alone, or no
-// memory for a copy) is dropped with every step before it, which could no longer be put back
+// memory to note a tile) is dropped with every step before it, which could no longer be put back
 // faithfully; its drawings still happen. Undo and redo never drop a step: one that was kept
 // stays kept however much more its other direction holds, until a new drawing.
 class TileHistory final : public TileWriteObserver {

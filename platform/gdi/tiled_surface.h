@@ -13,11 +13,13 @@ namespace tavo::gdi {
 
 class FillArea;
 
-// Told by a TiledSurface before a drawing writes into a tile, so that the tile's pixels can be
-// kept as they were (copy on first write).
+// Told by a TiledSurface of each tile a drawing writes into while the tile still shows its
+// pixels from before the drawing, so that they can be kept as they were (copy on first
+// write): before the write, or, for the tools' flood fill, after its walk with the tile's old
+// pixels put back for the moment.
 class TileWriteObserver {
 public:
-    // Before pixels of the tile may change; true when the observer took note of it only now.
+    // The pixels of the tile change; true when the observer took note of it only now.
     virtual bool beforeWrite(std::int32_t column, std::int32_t row) = 0;
     // A tile that beforeWrite took note of during this drawing and that the drawing left
     // untouched after all.
@@ -77,8 +79,8 @@ public:
     std::int32_t tileColumns() const { return m_columns; }
     std::int32_t tileRows() const { return m_rows; }
     IntRect tileRect(std::int32_t column, std::int32_t row) const;
-    // Told before every drawing writes into a tile (a flood fill tells only of the tiles in
-    // which it changes a pixel); null for none. It must outlive its use; a copy of the surface
+    // Told of every tile a drawing writes into (a flood fill tells only of the tiles in which
+    // it changes a pixel); null for none. It must outlive its use; a copy of the surface
     // has none.
     void setWriteObserver(TileWriteObserver* observer) { m_observer.observer = observer; }
     // The tile's pixels as they are now, apart from the surface (a tile shared with it is
