@@ -77,8 +77,9 @@ const Format kFormats[] = {
 
 bool endsWithCaseless(std::string_view name, std::string_view end) {
     return name.size() >= end.size() &&
-           std::equal(end.begin(), end.end(), name.end() - std::ptrdiff_t(end.size()),
-                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+           std::equal(
+               end.begin(), end.end(), name.end() - std::ptrdiff_t(end.size()),
+               [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 // The format a name's extension says, if any.
