@@ -3,6 +3,7 @@
 #include "ui/file/file_chooser.h"
 #include "ui/file/folder_listing.h"
 #include "ui/file/open_save_window.h"
+#include "ui/file/volumes.h"
 #include "ui/main/main_window.h"
 
 #include <QComboBox>
@@ -232,9 +233,12 @@ TEST_F(ChooserTest, ShowsTheCurrentFolderItsPathAndTheVolume) {
                   QStringList({"OTHER.BID", "pic.bid"}));
         EXPECT_TRUE(element<QLineEdit>(window, "FILETEXT").text().isEmpty());
         auto& folders = element<QListWidget>(window, "dirOpenSave");
-        const auto chain = folderChain(folder());
+        // The list begins at the volume that holds the folder: "/", or a mount such as a tmpfs
+        // /tmp.
+        const std::string volume = volumeOf(mountedVolumes(), folder());
+        const auto chain = folderChain(folder(), volume);
         ASSERT_EQ(folders.count(), int(chain.size()) + 1);
-        EXPECT_EQ(folders.item(0)->text().trimmed(), "/");
+        EXPECT_EQ(folders.item(0)->text().trimmed(), QString::fromStdString(volume));
         EXPECT_EQ(folders.currentRow(), int(chain.size()) - 1);
         EXPECT_EQ(folders.item(int(chain.size()))->text().trimmed(), "sub");
         auto& drives = element<QComboBox>(window, "drvOpenSave");
