@@ -1,5 +1,7 @@
 #include "platform/window/twips.h"
 
+#include "platform/window/wayland_free_area.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -43,9 +45,22 @@ int pixelsToTwipsY(const QWidget& widget, int pixels) {
     return pixelsToTwips(pixels, widget.logicalDpiY());
 }
 
+namespace {
+
+// The screen less its panels. Qt's Wayland platform gives the whole output as available;
+// where the compositor tells what it leaves free, that size is taken instead.
+QRect availableArea(const QScreen& screen) {
+    if (const std::optional<QSize> free = waylandFreeSize()) {
+        return {screen.geometry().topLeft(), free->boundedTo(screen.geometry().size())};
+    }
+    return screen.availableGeometry();
+}
+
+} // namespace
+
 QRect workAreaPixels(const QWidget* widget) {
     const QScreen* screen = screenOf(widget);
-    return screen ? screen->availableGeometry() : QRect();
+    return screen ? availableArea(*screen) : QRect();
 }
 
 TwipsRect workAreaTwips(const QWidget* widget) {
@@ -53,7 +68,7 @@ TwipsRect workAreaTwips(const QWidget* widget) {
     if (!screen) {
         return {};
     }
-    const QRect area = screen->availableGeometry();
+    const QRect area = availableArea(*screen);
     const int dpiX = int(std::lround(screen->logicalDotsPerInchX()));
     const int dpiY = int(std::lround(screen->logicalDotsPerInchY()));
     return {pixelsToTwips(area.x(), dpiX), pixelsToTwips(area.y(), dpiY),
