@@ -168,7 +168,7 @@ bool MainWindow::saveSurface(const std::string& path, SaveSource source) {
 void MainWindow::fitWindowToPicture() {
     // A maximized window's frame is not its normal one: it is placed with the normal frame
     // once the window manager has given the window its normal state back.
-    if (window::leaveMaximizedThen(*this, [this] { fitWindowToPicture(); })) {
+    if (window::leaveMaximizedThen(*this, guarded(this, [this] { fitWindowToPicture(); }))) {
         return;
     }
     const window::TwipsRect area = window::workAreaTwips(this);
