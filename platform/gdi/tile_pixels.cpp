@@ -1,9 +1,7 @@
 #include "platform/gdi/tile_pixels.h"
 
-#include "platform/gdi/detail/byte_bits.h"
 #include "platform/gdi/expand.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace tavo::gdi {
