@@ -137,6 +137,34 @@ TEST(G4EncodeTest, CodesRowsOfAnyWidthAsLibtiffDoes) {
     }
 }
 
+// The rows are coded in bands of some 128 KiB, each against the last row of the band before,
+// on any number of threads: the stream must not show where one band ends.
+TEST(G4EncodeTest, CodesPicturesOfManyBandsAsLibtiffDoesOnAnyThreads) {
+    const std::vector<Picture> pictures = {
+        runs("text-like page", 2480, 1800, {1, 2, 3, 5, 8, 13, 30, 70, 200}, 7),
+        runs("the widest rows", 100000, 45, {1, 7, 400, 3000, 20000}, 8),
+    };
+    for (const Picture& picture : pictures) {
+        const Bytes expected = encode<test::LibtiffG4>(picture, layoutOf(picture));
+        for (const int threads : {0, 1, 3}) {
+            SCOPED_TRACE(picture.name + ", threads " + std::to_string(threads));
+            Bytes out;
+            G4Encoder encoder(
+                picture.width,
+                [&](const std::uint8_t* data, std::size_t count) {
+                    out.insert(out.end(), data, data + count);
+                    return true;
+                },
+                threads);
+            for (const Bytes& row : picture.rows) {
+                ASSERT_TRUE(encoder.addRow(row.data()));
+            }
+            ASSERT_TRUE(encoder.finish());
+            EXPECT_EQ(out, expected);
+        }
+    }
+}
+
 TEST(G4EncodeTest, ASinkThatRefusesStopsTheCoder) {
     const Picture picture = runs("noise", 2480, 400, {1, 2, 3}, 6);
     G4Encoder encoder(picture.width, [](const std::uint8_t*, std::size_t) { return false; });
