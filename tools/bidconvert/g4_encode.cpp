@@ -120,6 +120,7 @@ public:
     // Codes the band's rows into its bytes.
     void code(Band& band) {
         if (band.above.empty()) {
+            // Above the first row lies an imaginary white row: no changing element but the ends.
             std::fill(m_reference.begin() + 1, m_reference.end(), m_width);
         } else {
             changesOf(band.above.data(), m_reference);
