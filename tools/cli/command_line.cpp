@@ -120,9 +120,9 @@ std::optional<int> parseArguments(int argc, char** argv, const Tool& tool, Commo
             return kExitOk;
         }
         const auto [name, attached] = split(arg);
-        const auto own =
-            std::find_if(tool.options.begin(), tool.options.end(),
-                         [&](const ToolOption& option) { return option.name == name; });
+        const auto own = std::find_if(
+            tool.options.begin(), tool.options.end(),
+            [wanted = name](const ToolOption& option) { return option.name == wanted; });
         const bool known = own != tool.options.end() || isCommonValued(name);
         if (!known) {
             return usageError(tool, "unknown option ", name);
