@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace tavo {
 
 namespace {
@@ -17,6 +19,16 @@ namespace {
 // comes a moment later, when they are done.
 constexpr int kAfterFrameMilliseconds = 100;
 constexpr int kLatestMilliseconds = 1000;
+// Qt's X11 window icon converts every size without checking that it got the memory for it,
+// and then writes through what it did not get: with the address space all but used up, the
+// window goes without its icon instead.
+constexpr std::size_t kIconRoom = std::size_t(4) << 20;
+
+bool roomForIcon() {
+    void* block = std::malloc(kIconRoom);
+    std::free(block);
+    return block != nullptr;
+}
 
 // Waits for the first frame of one window and gives it the icon; gone once it has.
 class IconAfterFirstFrame : public QObject {
@@ -40,7 +52,9 @@ public:
         if (m_window) {
             m_window->removeEventFilter(this);
         }
-        m_widget->setWindowIcon(programIcon());
+        if (roomForIcon()) {
+            m_widget->setWindowIcon(programIcon());
+        }
         deleteLater();
     }
 
