@@ -3,7 +3,8 @@
 on a real X server with openbox and a session bus. Every element that is shown or can take
 the focus has a role and a name to speak; the colour sliders read 0 to 255.
 
-Run under dbus-run-session with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1."""
+Run under dbus-run-session inside the X session (whose home folder holds the accessibility
+bus the session bus starts); the program runs with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1."""
 import os
 import sys
 import tempfile
