@@ -15,7 +15,7 @@ constexpr std::int64_t kEndOfYear9999 = 253402300799;
 
 std::string formatted(std::int64_t seconds, const char* format) {
     const std::tm t = utcCalendar(seconds);
-    char text[32];
+    char text[80]; // room for six ints of any value, so no format can be cut short
     std::snprintf(text, sizeof text, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
                   t.tm_min, t.tm_sec);
     return text;
