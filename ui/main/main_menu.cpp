@@ -125,6 +125,8 @@ MainMenu buildMainMenu(QMenuBar& bar) {
     for (const MenuRow& row : menuTable()) {
         auto* topLevel = new QMenu(QString::fromUtf8(row.caption), &bar);
         topLevel->setObjectName(QString::fromLatin1(row.name));
+        // What a screen reader calls the open menu: its caption, as its item in the bar.
+        topLevel->setAccessibleName(QString::fromUtf8(row.caption).remove(QLatin1Char('&')));
         window::setHelpContext(*topLevel, row.helpContext);
         window::setHelpContext(*topLevel->menuAction(), row.helpContext);
         bar.addMenu(topLevel);

@@ -59,7 +59,9 @@ def faults(node, path=""):
     found = []
     states = node.getState()
     here = "%s/%s" % (path, node.getRoleName())
-    if states.contains(pyatspi.STATE_SHOWING) or states.contains(pyatspi.STATE_FOCUSABLE):
+    shown = states.contains(pyatspi.STATE_SHOWING) or states.contains(pyatspi.STATE_FOCUSABLE)
+    # A separator line is all its role says.
+    if shown and node.getRole() != pyatspi.ROLE_SEPARATOR:
         if node.getRole() in NO_ROLE or not node.name.strip():
             found.append((here, node.getRoleName(), node.name))
     for i in range(node.childCount):
@@ -132,6 +134,15 @@ def run(folder):
             return
         main = main[0]
         check_window(app, title, "the main window", "frame")
+        key(main, "alt+f")
+        window = top_level(app, title)
+        menus = window and named(window, pyatspi.ROLE_POPUP_MENU)
+        opened = menus and wait_for(lambda: any(
+            m.getState().contains(pyatspi.STATE_SHOWING) for m in menus.values()), 10)
+        if check("Alt+F opens the ﾌｧｲﾙ menu (menus read: %s)" % sorted(menus or {}), opened):
+            check_window(app, title, "the main window with its ﾌｧｲﾙ menu open")
+        key(main, "Escape")
+        key(main, "Escape")
 
         key(main, "ctrl+o")
         chooser = window_titled(lambda t: t == "ファイルオープン")
