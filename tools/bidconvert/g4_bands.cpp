@@ -121,10 +121,13 @@ private:
             }
             Band* band = m_queue.front();
             if (!coder || coder->width() != band->width) {
+                // Read under the lock: once it is let go, another thread may take the band,
+                // code it and see it released.
+                const auto width = band->width;
                 hold.unlock();
                 try {
                     coder.reset();
-                    coder = std::make_unique<RowCoder>(band->width);
+                    coder = std::make_unique<RowCoder>(width);
                 } catch (const std::bad_alloc&) {
                     return; // the bands go to the thread that waits for them
                 }
