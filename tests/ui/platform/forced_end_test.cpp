@@ -3,6 +3,7 @@
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/window/termination_signals.h"
+#include "tests/support/child_wait.h"
 #include "tests/support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <poll.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tavo::window {
@@ -57,18 +57,9 @@ TEST(ForcedEnd, ASignalEndsAProgramHeldOutsideItsEventLoop) {
     ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     ASSERT_EQ(::kill(child, SIGTERM), 0);
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (done == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        FAIL() << "SIGTERM did not end the program";
-    }
+    const auto ended = test::waitForChild(child, std::chrono::seconds(60));
+    ASSERT_TRUE(ended) << "SIGTERM did not end the program";
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0)

@@ -3,6 +3,7 @@
 // were started at the beginning. Each case runs in a child process of its own (the
 // preparation must come before any thread), watched with a deadline.
 #include "platform/window/worker_threads.h"
+#include "tests/support/child_wait.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,7 +18,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tavo::window {
@@ -65,18 +65,9 @@ TEST(WorkerThreads, QtsPaintingEndsWhenNoNewThreadCanStart) {
     if (child == 0) {
         ::_exit(paintWithNoRoomForThreads());
     }
-    const auto end = std::chrono::steady_clock::now() + kDeadline;
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (done == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        FAIL() << "the painting still waits after " << kDeadline.count() << " s";
-    }
+    const auto ended = test::waitForChild(child, kDeadline);
+    ASSERT_TRUE(ended) << "the painting still waits after " << kDeadline.count() << " s";
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no worker, 4: no limit, 5: wrong pixels";
 }
