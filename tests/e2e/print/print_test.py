@@ -127,18 +127,10 @@ def coloured_picture_printed(cups, tmp):
     width, height = 64, 40
     prog, folder = start_on_picture(cups, tmp, "coloured", width, height)
     try:
-        found = window_titled(lambda t: t.startswith("TAVO - "))
-        if not check("coloured: the picture opens in a window", found is not None):
-            prog.explain()
+        printout = printed(cups, prog, "coloured", coloured=True)
+        if not printout:
             return
-        main = found[0]
-        if not check("coloured: blue on light yellow is picked", pick_colours(main)):
-            prog.explain()
-            return
-        document, page = print_page(cups, main, "coloured")
-        if not document:
-            prog.explain()
-            return
+        document, page = printout
         # Ghostscript, which makes cups-pdf's page, merges the mask into the image.
         for what, pdf, want in (("the document TAVO sent", document, 2),
                                 ("the page cups-pdf made", page, 1)):
@@ -190,25 +182,12 @@ def banded_picture_printed(cups, tmp):
     """A coloured picture of a few million pixels goes to the printer in bands of rows; on the
     rendered page they join into the whole picture at its place and scale."""
     width, height = 2048, 2600  # two bands of coloured rows
-    folder = os.path.join(tmp, "banded")
-    os.mkdir(folder)
-    write_chequerboard_bid(os.path.join(folder, "PIC.BID"), width, height)
-    env = cups.env(dict(os.environ, TMP=folder))
-    env.pop("TEMP", None)
-    prog = desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env)
+    prog, folder = start_on_picture(cups, tmp, "banded", width, height, write_chequerboard_bid)
     try:
-        found = window_titled(lambda t: t.startswith("TAVO - "))
-        if not check("banded: the picture opens in a window", found is not None):
-            prog.explain()
+        printout = printed(cups, prog, "banded", coloured=True)
+        if not printout:
             return
-        main = found[0]
-        if not check("banded: blue on light yellow is picked", pick_colours(main)):
-            prog.explain()
-            return
-        document, page = print_page(cups, main, "banded")
-        if not document:
-            prog.explain()
-            return
+        document, page = printout
         bands = [size for size in images(document) if size[0] == width]  # an image and a mask each
         check("banded: the document TAVO sent holds the picture in several bands (%s)" % bands,
               len(bands) > 2 and sum(size[1] for size in bands) == 2 * height)
@@ -279,29 +258,42 @@ def print_page(cups, main, what):
     return document[0], page[0]
 
 
-def start_on_picture(cups, tmp, name, width, height):
+def start_on_picture(cups, tmp, name, width, height, write=write_bid):
     """TAVO on a new picture in a folder of its own, which is also its temporary folder, printing
     to the private CUPS server; and that folder."""
     folder = os.path.join(tmp, name)
     os.mkdir(folder)
-    write_bid(os.path.join(folder, "PIC.BID"), width, height)
+    write(os.path.join(folder, "PIC.BID"), width, height)
     env = cups.env(dict(os.environ, TMP=folder))
     env.pop("TEMP", None)
     return desktop.Program([TAVO, os.path.join(folder, "PIC.BID")], env), folder
 
 
+def printed(cups, prog, name, coloured=False):
+    """Waits for TAVO's window, picks blue on light yellow where asked and prints: the document
+    TAVO sent and the page cups-pdf made, or None once a check has said what went wrong."""
+    found = window_titled(lambda t: t.startswith("TAVO - "))
+    if not check("%s: the picture opens in a window" % name, found is not None):
+        prog.explain()
+        return None
+    main = found[0]
+    if coloured and not check("%s: blue on light yellow is picked" % name, pick_colours(main)):
+        prog.explain()
+        return None
+    document, page = print_page(cups, main, name)
+    if not document:
+        prog.explain()
+        return None
+    return document, page
+
+
 def picture_printed(cups, tmp, name, width, height):
     prog, folder = start_on_picture(cups, tmp, name, width, height)
     try:
-        found = window_titled(lambda t: t.startswith("TAVO - "))
-        if not check("%s: the picture opens in a window" % name, found is not None):
-            prog.explain()
+        printout = printed(cups, prog, name)
+        if not printout:
             return
-        main = found[0]
-        document, page = print_page(cups, main, name)
-        if not document:
-            prog.explain()
-            return
+        document, page = printout
         want = (width, height, 1)
         for what, pdf in (("the document TAVO sent", document), ("the page cups-pdf made", page)):
             listed = images(pdf)
