@@ -4,6 +4,7 @@
 #include "core/shared_values.h"
 #include "platform/gdi/surface.h"
 #include "platform/print/mono_print.h"
+#include "platform/window/backing_store_warm_up.h"
 #include "ui/file/file_chooser.h"
 #include "ui/main/drawing_machine.h"
 #include "ui/main/main_menu.h"
@@ -140,6 +141,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // main_window_view.cpp
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // main_window_file.cpp
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -245,6 +247,7 @@ private:
     std::string m_folderPlace;        // the file the last folder key opened or tried
     std::function<std::unique_ptr<QPrinter>()> m_printerSource;
     print::MemoryProbe m_printMemory = print::systemHasMemory;
+    window::BackingStoreWarmUp m_storeWarmUp; // the first frame's pages, made ahead
 };
 
 } // namespace tavo

@@ -1,4 +1,5 @@
 #include "platform/window/accessibility.h"
+#include "platform/window/backing_store_warm_up.h"
 #include "platform/window/busy_cursor.h"
 #include "platform/window/fonts.h"
 #include "platform/window/frame_hints.h"
@@ -11,6 +12,7 @@
 
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCursor>
 #include <QDialog>
 #include <QFont>
@@ -27,6 +29,14 @@
 
 namespace tavo::test {
 namespace {
+
+class WarmedWindow : public QWidget {
+public:
+    window::BackingStoreWarmUp warmUp;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { warmUp.resized(*this); }
+};
 
 TEST(PlatformWindow, TwipsBecomePixelsByTheLogicalDpi) {
     EXPECT_EQ(window::twipsToPixels(3855, 96), 257);
@@ -218,6 +228,23 @@ TEST(PlatformWindow, ScreenReadersHearTheRoleAndNameAndANegatedSlidersLevels) {
     EXPECT_EQ(levels->currentValue().toInt(), 200);
     levels->setCurrentValue(20);
     EXPECT_EQ(bar.value(), -20);
+}
+
+// The store is made at the size the window manager gave the shown window, before its first
+// paint; the size asked for before the window was shown is left to the paint, and a later
+// resize stops the thread before the toolkit makes the store anew.
+TEST(PlatformWindow, BackingStoreIsMadeAheadOnlyAtTheShownWindowsFirstResize) {
+    auto window = std::make_unique<WarmedWindow>();
+    window->resize(200, 100);
+    window->show();
+    ASSERT_NE(window->backingStore(), nullptr);
+    EXPECT_NE(window->backingStore()->size(), QSize(200, 100));
+    window->resize(640, 480);
+    EXPECT_EQ(window->backingStore()->size(), QSize(640, 480));
+    window->resize(320, 240);
+    EXPECT_EQ(window->backingStore()->size(), QSize(640, 480));
+    QCoreApplication::processEvents();
+    window.reset(); // with the thread perhaps still at work
 }
 
 } // namespace
