@@ -4,7 +4,6 @@ driven with xdotool and wmctrl, read back through window titles, screenshots, th
 folder and the profile."""
 import glob
 import os
-import shutil
 import stat
 import subprocess
 import sys
@@ -250,9 +249,7 @@ def refused(tmp, name, content):
 
 
 def main():
-    for tool in ("xdotool", "wmctrl", "import"):
-        if not shutil.which(tool):
-            sys.exit("missing " + tool)
+    desktop.require("xdotool", "wmctrl", "import")
     with tempfile.TemporaryDirectory() as tmp:
         picture_shown(tmp)
         start_times_reported(tmp)

@@ -7,7 +7,6 @@ properties and screenshots of the whole screen."""
 import io
 import os
 import random
-import shutil
 import struct
 import subprocess
 import sys
@@ -335,9 +334,7 @@ def chooser(tmp):
 
 
 def main():
-    for tool in ("xdotool", "wmctrl", "import", "xprop", "xwininfo"):
-        if not shutil.which(tool):
-            sys.exit("missing " + tool)
+    desktop.require("xdotool", "wmctrl", "import", "xprop", "xwininfo")
     with tempfile.TemporaryDirectory() as tmp:
         first_run(tmp)
         zoom_and_draw(tmp)

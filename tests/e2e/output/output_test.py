@@ -5,7 +5,6 @@ drag (printing and fitting the window have tests of their own: tests/e2e/print, 
 Every picture that comes out is read back by ImageMagick, netpbm and Pillow."""
 import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -163,9 +162,7 @@ def clip_drag(tmp, main):
 
 
 def main():
-    for tool in ("xdotool", "wmctrl", "xclip", "xprop", "xwininfo", "import-im6.q16"):
-        if not shutil.which(tool):
-            sys.exit("missing " + tool)
+    desktop.require("xdotool", "wmctrl", "xclip", "xprop", "xwininfo", "import-im6.q16")
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "pictures")
         os.mkdir(folder)

@@ -5,7 +5,6 @@ system's event handling. The paste gets the picture exactly, or nothing when the
 for it; TAVO goes on, with its temporary picture."""
 import glob
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -119,9 +118,7 @@ def main():
         skip("pasting the largest picture under a limit", "the sanitizer reserves more address "
              "space than the limit allows")
         return summary()
-    for tool in ("xdotool", "wmctrl", "xclip", "prlimit"):
-        if not shutil.which(tool):
-            sys.exit("missing " + tool)
+    desktop.require("xdotool", "wmctrl", "xclip", "prlimit")
     with tempfile.TemporaryDirectory() as tmp:
         bid = os.path.join(tmp, "LARGEST.BID")
         write_largest(bid)

@@ -264,9 +264,7 @@ def main():
         skip("TAVO under address-space limits", "the sanitizer reserves more address space "
              "than the limits allow")
         return summary()
-    for tool in ("xdotool", "wmctrl", "xclip", "prlimit"):
-        if not shutil.which(tool):
-            sys.exit("missing " + tool)
+    desktop.require("xdotool", "wmctrl", "xclip", "prlimit")
     with tempfile.TemporaryDirectory() as tmp:
         cups = PrivateCups()
         if cups.start():

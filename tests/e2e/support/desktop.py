@@ -10,7 +10,9 @@ a pixel) until a deadline, and fails at the deadline. Import it with
 import glob
 import io
 import os
+import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -45,6 +47,13 @@ def sanitized(program):
     than the memory limits of the tests allow, so it cannot start under them."""
     return "libasan" in subprocess.run(["ldd", program], capture_output=True,
                                        text=True).stdout
+
+
+def require(*tools):
+    """Ends the test at once, naming the first of the tools it needs that is not installed."""
+    for tool in tools:
+        if not shutil.which(tool):
+            sys.exit("missing " + tool)
 
 
 def summary():
